@@ -1,0 +1,283 @@
+#include "core/VTConnection.h"
+
+#include <QAtomicInt>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QRegularExpression>
+#include <QSqlError>
+#include <QSqlQuery>
+
+namespace {
+
+QString uniqueConnectionName()
+{
+    static QAtomicInt counter;
+    return QStringLiteral("vt-%1").arg(counter.fetchAndAddRelaxed(1) + 1);
+}
+
+QString quoteIdentifier(const QString &name)
+{
+    QString q = name;
+    q.replace(u'"', QStringLiteral("\"\""));
+    return u'"' + q + u'"';
+}
+
+bool isPlainIdentifier(const QString &name)
+{
+    static const QRegularExpression re(QStringLiteral("^[A-Za-z_][A-Za-z0-9_]*$"));
+    return re.match(name).hasMatch();
+}
+
+} // namespace
+
+bool VTConnection::looksLikeSqlite(const QString &path)
+{
+    QFile f(path);
+    if (!f.open(QIODevice::ReadOnly))
+        return false;
+    const QByteArray head = f.read(16);
+    // An empty file is a valid (empty) database to SQLite, but never one of ours.
+    return head == QByteArray("SQLite format 3\0", 16);
+}
+
+std::unique_ptr<VTConnection> VTConnection::open(const QString &path, const QString &dataDir,
+                                                 const Options &options, QString *error)
+{
+    auto fail = [&](const QString &why) {
+        if (error)
+            *error = why;
+        return std::unique_ptr<VTConnection>();
+    };
+    const QFileInfo fi(path);
+    // SQLite would silently create a missing file; a missing database is an error here.
+    if (!fi.exists())
+        return fail(QStringLiteral("%1: the file does not exist").arg(QDir::toNativeSeparators(path)));
+    if (!fi.isReadable())
+        return fail(QStringLiteral("%1: the file cannot be read").arg(QDir::toNativeSeparators(path)));
+    if (!looksLikeSqlite(path))
+        return fail(QStringLiteral("%1: not a database file").arg(QDir::toNativeSeparators(path)));
+
+    std::unique_ptr<VTConnection> c(new VTConnection);
+    c->m_path = path;
+    c->m_readOnly = options.readOnly;
+    c->m_db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), uniqueConnectionName());
+    c->m_db.setDatabaseName(path);
+    QString opts = QStringLiteral("QSQLITE_BUSY_TIMEOUT=50000");
+    if (options.readOnly)
+        opts += QStringLiteral(";QSQLITE_OPEN_READONLY");
+    c->m_db.setConnectOptions(opts);
+    if (!c->m_db.open())
+        return fail(QStringLiteral("%1: %2").arg(QDir::toNativeSeparators(path), c->m_db.lastError().text()));
+
+    QString err;
+    // Reading the schema proves the file is a database and not damaged at the start.
+    if (!c->exec(QStringLiteral("SELECT count(*) FROM sqlite_master"), &err))
+        return fail(QStringLiteral("%1: %2").arg(QDir::toNativeSeparators(path), err));
+    if (!options.readOnly) {
+        c->exec(QStringLiteral("PRAGMA journal_mode=DELETE"));
+        c->exec(QStringLiteral("PRAGMA synchronous=FULL"));
+    }
+    if (options.attachLinks && !c->attachLinks(dataDir, &err))
+        return fail(err);
+    if (!options.worksPath.isEmpty() && !c->attachFile(QStringLiteral("VTWorks"), options.worksPath, &err))
+        return fail(err);
+    if (options.createViews && !c->createViews(&err))
+        return fail(err);
+    return c;
+}
+
+std::unique_ptr<VTConnection> VTConnection::openMain(const QString &path, const QString &dataDir,
+                                                     const QString &worksPath, bool readOnly, QString *error)
+{
+    Options o;
+    o.readOnly = readOnly;
+    o.attachLinks = true;
+    o.worksPath = worksPath;
+    o.createViews = true;
+    return open(path, dataDir, o, error);
+}
+
+VTConnection::~VTConnection()
+{
+    const QString name = m_db.connectionName();
+    if (m_inTransaction)
+        m_db.rollback();
+    m_db.close();
+    m_db = QSqlDatabase();
+    if (!name.isEmpty())
+        QSqlDatabase::removeDatabase(name);
+}
+
+bool VTConnection::exec(const QString &sql, QString *error)
+{
+    QSqlQuery q(m_db);
+    if (!q.exec(sql)) {
+        if (error)
+            *error = q.lastError().text();
+        return false;
+    }
+    return true;
+}
+
+bool VTConnection::BeginTrans()
+{
+    if (m_inTransaction)
+        return false;
+    m_inTransaction = m_db.transaction();
+    return m_inTransaction;
+}
+
+bool VTConnection::CommitTrans()
+{
+    if (!m_inTransaction)
+        return false;
+    const bool ok = m_db.commit();
+    if (ok)
+        m_inTransaction = false;
+    return ok;
+}
+
+bool VTConnection::RollbackTrans()
+{
+    if (!m_inTransaction)
+        return false;
+    m_inTransaction = false;
+    return m_db.rollback();
+}
+
+QString VTConnection::schemaNameFor(const QString &fileName)
+{
+    QString base = QFileInfo(fileName).fileName();
+    if (base.endsWith(QStringLiteral(".mdb"), Qt::CaseInsensitive))
+        base.chop(4);
+    return base;
+}
+
+bool VTConnection::attachFile(const QString &schema, const QString &filePath, QString *error)
+{
+    if (!isPlainIdentifier(schema)) {
+        *error = QStringLiteral("%1: not a usable database name").arg(schema);
+        return false;
+    }
+    if (m_attached.contains(schema, Qt::CaseInsensitive))
+        return true;
+    const QFileInfo fi(filePath);
+    if (!fi.exists()) {
+        *error = QStringLiteral("%1: the file does not exist").arg(QDir::toNativeSeparators(filePath));
+        return false;
+    }
+    if (!looksLikeSqlite(filePath)) {
+        *error = QStringLiteral("%1: not a database file").arg(QDir::toNativeSeparators(filePath));
+        return false;
+    }
+    QSqlQuery q(m_db);
+    // Attached files inherit the connection's open flags (read-only included). The path is a bound value; the schema name was checked above.
+    q.prepare(QStringLiteral("ATTACH DATABASE ? AS ") + quoteIdentifier(schema));
+    q.addBindValue(fi.absoluteFilePath());
+    if (!q.exec()) {
+        *error = QStringLiteral("%1: %2").arg(QDir::toNativeSeparators(filePath), q.lastError().text());
+        return false;
+    }
+    QString err;
+    if (!exec(QStringLiteral("SELECT count(*) FROM %1.sqlite_master").arg(quoteIdentifier(schema)), &err)) {
+        *error = QStringLiteral("%1: %2").arg(QDir::toNativeSeparators(filePath), err);
+        exec(QStringLiteral("DETACH DATABASE ") + quoteIdentifier(schema));
+        return false;
+    }
+    if (!m_readOnly) {
+        exec(QStringLiteral("PRAGMA %1.journal_mode=DELETE").arg(quoteIdentifier(schema)));
+        exec(QStringLiteral("PRAGMA %1.synchronous=FULL").arg(quoteIdentifier(schema)));
+    }
+    m_attached.append(schema);
+    return true;
+}
+
+bool VTConnection::attachLinks(const QString &dataDir, QString *error)
+{
+    QSqlQuery q(m_db);
+    if (!q.exec(QStringLiteral("SELECT name FROM sqlite_master WHERE type='table' AND name='VT_Links'")))
+        return true;
+    if (!q.next())
+        return true; // a file without links (a data database, the catalogue)
+    QSqlQuery links(m_db);
+    if (!links.exec(QStringLiteral("SELECT LinkName, DBName, RemoteName FROM VT_Links ORDER BY rowid"))) {
+        *error = links.lastError().text();
+        return false;
+    }
+    struct Alias { QString link, schema, remote; };
+    QList<Alias> aliases;
+    while (links.next()) {
+        const QString link = links.value(0).toString();
+        const QString file = links.value(1).toString();
+        const QString remote = links.value(2).toString();
+        // Link rows name files inside the data folder only.
+        if (file.contains(u'/') || file.contains(u'\\') || file.startsWith(u'.')) {
+            *error = QStringLiteral("%1: a link names a file outside the data folder").arg(file);
+            return false;
+        }
+        const QString schema = schemaNameFor(file);
+        if (!attachFile(schema, dataDir + file, error))
+            return false;
+        if (link.compare(remote, Qt::CaseInsensitive) != 0)
+            aliases.append({link, schema, remote});
+    }
+    links.finish();
+    for (const Alias &a : aliases) {
+        const QString sql = QStringLiteral("CREATE TEMP VIEW IF NOT EXISTS %1 AS SELECT * FROM %2.%3")
+                                .arg(quoteIdentifier(a.link), quoteIdentifier(a.schema), quoteIdentifier(a.remote));
+        if (!exec(sql, error))
+            return false;
+    }
+    return true;
+}
+
+QStringList VTConnection::viewScripts()
+{
+    QDir dir(QStringLiteral(":/views"));
+    QStringList names = dir.entryList({QStringLiteral("*.sql")}, QDir::Files, QDir::Name);
+    for (QString &n : names)
+        n.prepend(QStringLiteral(":/views/"));
+    return names;
+}
+
+QStringList VTConnection::splitScript(const QString &script)
+{
+    QStringList statements;
+    QString current;
+    const QStringList lines = script.split(u'\n');
+    for (const QString &raw : lines) {
+        const QString line = raw.trimmed();
+        if (line.isEmpty() || line.startsWith(QStringLiteral("--")))
+            continue;
+        current += raw + u'\n';
+        if (line.endsWith(u';')) {
+            statements.append(current.trimmed());
+            current.clear();
+        }
+    }
+    if (!current.trimmed().isEmpty())
+        statements.append(current.trimmed());
+    return statements;
+}
+
+bool VTConnection::createViews(QString *error)
+{
+    const QStringList files = viewScripts();
+    for (const QString &file : files) {
+        QFile f(file);
+        if (!f.open(QIODevice::ReadOnly)) {
+            *error = QStringLiteral("%1: cannot be read").arg(file);
+            return false;
+        }
+        const QStringList statements = splitScript(QString::fromUtf8(f.readAll()));
+        for (const QString &sql : statements) {
+            QString err;
+            if (!exec(sql, &err)) {
+                *error = QStringLiteral("%1: %2").arg(file.mid(8), err);
+                return false;
+            }
+        }
+    }
+    return true;
+}

@@ -1,0 +1,81 @@
+#pragma once
+
+#include <QSqlDatabase>
+#include <QString>
+#include <QStringList>
+
+#include <memory>
+
+// One SQLite connection with the settings every connection of the program shares: synchronous
+// commits, a rollback journal (a transaction over several attached files is atomic only with one),
+// and a 50 s busy timeout (the old 100 retries at 500 ms).
+//
+// A main-database connection also attaches every data database recorded in the links table of that
+// file (VT_Links: LinkName, DBName, RemoteName), attaches the work database when asked, and creates the
+// program's saved views as TEMP views. Unqualified table names then resolve through temp, main and
+// the attached files, so every link name is reachable as it stands.
+//
+// The connection is closed and removed when the object is destroyed; QSqlDatabase handles obtained
+// from db() must not outlive it.
+class VTConnection
+{
+public:
+    struct Options
+    {
+        bool readOnly = false;
+        // Attach the data databases named in the file's links table.
+        bool attachLinks = false;
+        // Full path of a work database to attach as "VTWorks" (empty: none).
+        QString worksPath;
+        // Create the saved views (needs the links attached).
+        bool createViews = false;
+    };
+
+    // Opens an existing file; on failure returns nullptr and sets *error.
+    // dataDir (with trailing "/") resolves the relative file names of the links.
+    static std::unique_ptr<VTConnection> open(const QString &path, const QString &dataDir,
+                                              const Options &options, QString *error);
+    // Opens a main database: links attached, views created, the work database attached when given.
+    static std::unique_ptr<VTConnection> openMain(const QString &path, const QString &dataDir,
+                                                  const QString &worksPath, bool readOnly, QString *error);
+
+    ~VTConnection();
+    VTConnection(const VTConnection &) = delete;
+    VTConnection &operator=(const VTConnection &) = delete;
+
+    QSqlDatabase db() const { return m_db; }
+    QString path() const { return m_path; }
+    bool isOpen() const { return m_db.isOpen(); }
+    // Schema names of the attached files, in attach order.
+    QStringList attached() const { return m_attached; }
+
+    // Runs one statement; false with *error on failure.
+    bool exec(const QString &sql, QString *error = nullptr);
+
+    // Transactions: one at a time, as every caller expects. Nested work inside uses savepoints.
+    bool BeginTrans();
+    bool CommitTrans();
+    bool RollbackTrans();
+    bool inTransaction() const { return m_inTransaction; }
+
+    // Schema name used when a data file is attached: the file name without ".mdb".
+    static QString schemaNameFor(const QString &fileName);
+    // The names of the saved view files compiled into the program, in creation order.
+    static QStringList viewScripts();
+    // Splits an SQL script at ";" line ends, dropping "--" comment lines.
+    static QStringList splitScript(const QString &script);
+    // True when the file begins with the SQLite header.
+    static bool looksLikeSqlite(const QString &path);
+
+private:
+    VTConnection() = default;
+    bool attachLinks(const QString &dataDir, QString *error);
+    bool attachFile(const QString &schema, const QString &filePath, QString *error);
+    bool createViews(QString *error);
+
+    QSqlDatabase m_db;
+    QString m_path;
+    QStringList m_attached;
+    bool m_readOnly = false;
+    bool m_inTransaction = false;
+};
