@@ -69,7 +69,15 @@ bool CliContext::openSession(QString *error)
                      .arg(QDir::toNativeSeparators(dataDir));
         return false;
     }
-    if (!m_app->OpenDummy() || !m_app->CreateConnection()) {
+    if (!m_app->OpenDummy()) {
+        *error = m_app->lastError();
+        return false;
+    }
+    if (m_app->LinkDBCnt() == 0) {
+        *error = QStringLiteral("%1: the catalogue VTTables.mdb names no data database").arg(QDir::toNativeSeparators(dataDir));
+        return false;
+    }
+    if (!m_app->CreateConnection()) {
         *error = m_app->lastError();
         return false;
     }

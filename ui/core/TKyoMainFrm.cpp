@@ -80,6 +80,10 @@ void TKyoMainFrm::FormCreate()
             fail(m_app->lastError());
             break;
         }
+        if (m_app->LinkDBCnt() == 0) {
+            fail(QStringLiteral("VTTables.mdb: the catalogue names no data database"));
+            break;
+        }
         title->step();
         title->step();
         if (!m_app->CreateConnection()) {

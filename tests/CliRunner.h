@@ -1,0 +1,37 @@
+#pragma once
+
+// Runs the command-line tool built beside the tests and collects what it printed.
+
+#include <QCoreApplication>
+#include <QJsonDocument>
+#include <QProcess>
+#include <QTest>
+
+struct CliResult
+{
+    int exitCode = -1;
+    QByteArray out;
+    QByteArray err;
+    QJsonDocument json() const { return QJsonDocument::fromJson(out); }
+};
+
+inline CliResult runCli(const QStringList &args, const QByteArray &input = QByteArray(), int timeoutMs = 120000)
+{
+    QProcess p;
+    p.setProgram(QCoreApplication::applicationDirPath() + QStringLiteral("/vortana"));
+    p.setArguments(args);
+    p.start();
+    if (!input.isEmpty())
+        p.write(input);
+    p.closeWriteChannel();
+    CliResult r;
+    if (!p.waitForFinished(timeoutMs)) {
+        p.kill();
+        p.waitForFinished();
+        return r;
+    }
+    r.exitCode = p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1;
+    r.out = p.readAllStandardOutput();
+    r.err = p.readAllStandardError();
+    return r;
+}
