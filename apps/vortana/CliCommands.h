@@ -3,6 +3,7 @@
 #include <QString>
 
 #include <functional>
+#include <initializer_list>
 
 class CliContext;
 
@@ -14,8 +15,16 @@ struct CliCommand
     std::function<int(CliContext &)> run;
 };
 
-void registerSystemCommands();
-
 void addCliCommand(const CliCommand &command);
 const CliCommand *findCliCommand(const QString &name);
 QString cliUsage();
+
+// Registers commands from a file-level static object: each Cmd*.cpp file of the tool holds one.
+struct CliRegistrar
+{
+    explicit CliRegistrar(std::initializer_list<CliCommand> commands)
+    {
+        for (const CliCommand &c : commands)
+            addCliCommand(c);
+    }
+};

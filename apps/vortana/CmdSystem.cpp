@@ -84,10 +84,9 @@ int cmdInfo(CliContext &ctx)
     return 0;
 }
 
-} // namespace
+const CliRegistrar registrar{
+    {QStringLiteral("init"), QStringLiteral("init                      create the data folder from the templates"), cmdInit},
+    {QStringLiteral("info"), QStringLiteral("info                      version, files and counts of the data folder"), cmdInfo},
+};
 
-void registerSystemCommands()
-{
-    addCliCommand({QStringLiteral("init"), QStringLiteral("init                      create the data folder from the templates"), cmdInit});
-    addCliCommand({QStringLiteral("info"), QStringLiteral("info                      version, files and counts of the data folder"), cmdInfo});
-}
+} // namespace

@@ -19,8 +19,6 @@ int main(int argc, char **argv)
     QCoreApplication::setOrganizationName(QStringLiteral("Kirabune"));
     QCoreApplication::setApplicationName(QStringLiteral("Vortana/Kyo3.1"));
 
-    registerSystemCommands();
-
     QStringList args = app.arguments().mid(1);
     QString dataDir;
     bool json = false;
