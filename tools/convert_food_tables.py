@@ -15,6 +15,8 @@ Usage:
     convert_food_tables.py --source DIR [--out DIR] [--rules DIR]
     convert_food_tables.py --source DIR --check [--out DIR] [--rules DIR]
 
+--out defaults to data/reference and --rules to data/reference/rules of this repository.
+
 --check converts into a temporary folder and compares the result byte for byte with --out.
 Exit codes: 0 done / identical, 1 differences or bad input, 77 source folder absent.
 
@@ -27,11 +29,11 @@ import hashlib
 import io
 import os
 import re
-import shutil
 import sys
 import tempfile
 import zipfile
 import xml.etree.ElementTree as ET
+from collections import namedtuple
 from decimal import Decimal, ROUND_HALF_UP
 
 HERE = os.path.dirname(os.path.abspath(__file__))
@@ -58,6 +60,7 @@ FOODS_2023 = 2538
 # fatty-acid table "fat"), display name, three print heading lines, unit, decimals, visible.
 # The order is the catalogue order and the column order of Zmst.
 # ---------------------------------------------------------------------------------------------
+Nutrient = namedtuple("Nutrient", "col ident source name pname1 pname2 pname3 unit digits visible")
 MU = "\u03bcg"  # Greek mu as the tables print it; it exists in code page 932, the micro sign does not
 
 NUTRIENTS = [
@@ -123,7 +126,8 @@ NUTRIENTS = [
     ("Alc", "ALC", "main", "アルコール", "ｱﾙｺｰﾙ", "", "", "g", 1, 0),
     ("Esa", "NACL_EQ", "main", "食塩相当量", "食塩", "相当量", "", "g", 1, 1),
 ]
-NUTRIENT_COLS = [n[0] for n in NUTRIENTS]
+NUTRIENTS = [Nutrient(*n) for n in NUTRIENTS]
+NUTRIENT_COLS = [n.col for n in NUTRIENTS]
 REFUSE_ID = "REFUSE"
 
 ZMST_HEAD = ["PecNo", "Code", "Name", "FindNo", "Text", "D_S", "syou_cd", "tou_cd", "zin_cd",
@@ -277,29 +281,28 @@ class Workbook:
     def rows(self, sheet_name):
         """Yields (row number, {column index: Cell}) in sheet order."""
         path = dict(self.sheets)[sheet_name]
+        row_number = 0
         with self.zip.open(path) as stream:
             for _event, el in ET.iterparse(stream):
                 if el.tag != M + "row":
                     continue
-                cells = {}
+                row_number = int(el.get("r", row_number + 1))
+                cells, col = {}, -1
                 for c in el.iterfind(M + "c"):
                     t = c.get("t")
                     style = int(c.get("s", "0"))
                     fmt = self.xf_formats[style] if style < len(self.xf_formats) else "General"
                     v = c.find(M + "v")
+                    raw = v.text if v is not None else None
                     if t == "s":
-                        raw, is_text = (self.strings[int(v.text)] if v is not None else None), True
+                        raw = self.strings[int(raw)] if raw is not None else None
                     elif t == "inlineStr":
-                        raw = "".join(x.text or "" for x in c.iter(M + "t"))
-                        raw, is_text = _unescape_ooxml(raw), True
-                    elif t in ("str", "e"):
-                        raw, is_text = (v.text if v is not None else None), True
-                    elif t == "b":
-                        raw, is_text = (v.text if v is not None else None), True
-                    else:
-                        raw, is_text = (v.text if v is not None else None), False
-                    cells[_col_index(c.get("r"))] = Cell(raw, is_text, fmt)
-                yield int(el.get("r")), cells
+                        inline = c.find(M + "is")
+                        raw = self._string_item(inline) if inline is not None else None
+                    col = _col_index(c.get("r")) if c.get("r") else col + 1
+                    # Strings, formula strings, errors and booleans are text; the rest numbers.
+                    cells[col] = Cell(raw, t in ("s", "inlineStr", "str", "e", "b"), fmt)
+                yield row_number, cells
                 el.clear()
 
 
@@ -335,17 +338,12 @@ def _split_sections(code):
 
 
 def excel_decimal(raw):
-    """The stored double as Excel shows it: 15 significant digits, exact decimal."""
-    d = Decimal(raw)
-    if d == 0:
-        return Decimal(0)
-    d = Decimal(format(float(raw), ".15g"))
-    return d
+    """The stored double as Excel shows it: at most 15 significant digits (no float noise)."""
+    return Decimal(format(float(raw), ".15g"))
 
 
 def _general(value):
-    s = format(value.normalize(), "f")
-    return s
+    return format(value.normalize(), "f")
 
 
 def _render_section(section, value, text):
@@ -481,12 +479,11 @@ def _clean_text(text):
 
 
 class Food:
-    def __init__(self, code, find_no, name, remarks, sheet):
+    def __init__(self, code, find_no, name, remarks):
         self.code = code
         self.find_no = find_no
         self.name = name
         self.remarks = remarks
-        self.sheet = sheet
         self.cells = {}  # identifier -> Cell
 
 
@@ -551,7 +548,7 @@ def read_table(book, sheet_names, notes):
             if not name:
                 raise ConversionError(f"{book.path} [{sheet}] {code}: no food name")
             rem = cells.get(header["remarks"])
-            food = Food(code, find_no, name, _clean_text(rem.text()) if rem else "", sheet)
+            food = Food(code, find_no, name, _clean_text(rem.text()) if rem else "")
             for col, ident in ids.items():
                 food.cells[ident] = cells.get(col, Cell(None, False, "General"))
             table.foods[code] = food
@@ -585,7 +582,6 @@ def main_table_sheets(book):
 # ---------------------------------------------------------------------------------------------
 class Rule:
     def __init__(self, codes, name, value, where):
-        self.where = where
         self.value = value
         self.low = self.high = self.prefix = None
         if "-" in codes:
@@ -656,17 +652,16 @@ def load_all_rules(rules_dir):
 def nutrient_cells(food, fat_food, notes):
     """[(text, marker)] for the 61 nutrient columns of a food, in catalogue order."""
     out = []
-    for col, ident, source, *_rest in NUTRIENTS:
-        digits = _rest[6]
-        if source == "fat" and fat_food is None:
-            out.append((number_text(Decimal(0), digits), MARK_NONE))
+    for n in NUTRIENTS:
+        if n.source == "fat" and fat_food is None:
+            out.append((number_text(Decimal(0), n.digits), MARK_NONE))
             continue
-        holder = fat_food if source == "fat" else food
-        cell = holder.cells.get(ident)
+        holder = fat_food if n.source == "fat" else food
+        cell = holder.cells.get(n.ident)
         if cell is None:
-            raise ConversionError(f"{food.code}: no column {ident}")
-        value, mark = published_value(cell, f"{food.code} {ident}", notes)
-        out.append((number_text(value, digits), mark))
+            raise ConversionError(f"{food.code}: no column {n.ident}")
+        value, mark = published_value(cell, f"{food.code} {n.ident}", notes)
+        out.append((number_text(value, n.digits), mark))
     return out
 
 
@@ -686,10 +681,10 @@ def build_set(main, fat, rules, notes):
         food_marks = []
         if ref_mark:
             food_marks.append(("Ref", ref_mark))
-        for (col, *_x), (text, mark) in zip(NUTRIENTS, nutrient_cells(food, fat.foods.get(food.code), notes)):
+        for n, (text, mark) in zip(NUTRIENTS, nutrient_cells(food, fat.foods.get(food.code), notes)):
             row.append(text)
             if mark:
-                food_marks.append((col, mark))
+                food_marks.append((n.col, mark))
         zmst.append(row)
         marks.append((pec_no, food.code, food_marks))
         units.append([food.code, str(pec_no), "1", "g", "1", "1"])
@@ -699,9 +694,10 @@ def build_set(main, fat, rules, notes):
 
 def colname_rows():
     rows = []
-    for no, (col, _ident, _src, name, p1, p2, p3, unit, digits, visible) in enumerate(NUTRIENTS, 1):
-        fmt = "0" if digits == 0 else "0." + "0" * digits
-        rows.append([str(no), col, name, p1, p2, p3, unit, fmt, str(digits), str(visible)])
+    for no, n in enumerate(NUTRIENTS, 1):
+        fmt = "0" if n.digits == 0 else "0." + "0" * n.digits
+        rows.append([str(no), n.col, n.name, n.pname1, n.pname2, n.pname3, n.unit, fmt,
+                     str(n.digits), str(n.visible)])
     return rows
 
 
@@ -749,15 +745,16 @@ def convert(source_dir, out_dir, rules_dir, log):
         if not known:
             log(f"note: {os.path.basename(path)} differs from the version these files were made from")
         book = Workbook(path)
-        tables[key] = read_table(book, main_table_sheets(book), notes)
+        # Only the fatty-acid values are taken from the fatty-acid table, not its names.
+        tables[key] = read_table(book, main_table_sheets(book), notes if key != "fatty" else Notes())
     main20, main23, fat = tables["main2020"], tables["main2023"], tables["fatty"]
-    for ident, unit in (("F20D4N6", "mg"), ("F20D5N3", "mg"), ("F22D6N3", "mg"), ("FACID", "g")):
-        if fat.units.get(ident) != unit:
-            raise ConversionError(f"fatty-acid table: {ident} is in {fat.units.get(ident)!r}, expected {unit}")
-    for col, ident, source, *rest in NUTRIENTS:
-        table = fat if source == "fat" else main20
-        if table.units.get(ident, rest[4]) != rest[4]:
-            raise ConversionError(f"{ident}: the tables give {table.units.get(ident)}, the catalogue {rest[4]}")
+    # The catalogue's units must be those of the unit rows (the fatty-acid table gives the totals
+    # in g and arachidonic acid, EPA and DHA in mg, as the catalogue has them: no conversion).
+    for n in NUTRIENTS:
+        for table in ((fat,) if n.source == "fat" else (main20, main23)):
+            if table.units.get(n.ident) != n.unit:
+                raise ConversionError(f"{n.ident}: the unit row gives {table.units.get(n.ident)!r}, "
+                                      f"the catalogue {n.unit}")
     if len(main20.foods) != FOODS_2020 or len(main23.foods) != FOODS_2023:
         raise ConversionError(f"food counts {len(main20.foods)} / {len(main23.foods)}, "
                               f"expected {FOODS_2020} / {FOODS_2023}")
@@ -834,11 +831,11 @@ def main(argv=None):
                                                  "into the reference CSV files.")
     parser.add_argument("--source", required=True, help="folder with the official .xlsx files")
     parser.add_argument("--out", default=DEFAULT_OUT, help="reference data folder (default: %(default)s)")
-    parser.add_argument("--rules", default=None, help="rule folder (default: <out>/rules)")
+    parser.add_argument("--rules", default=DEFAULT_RULES, help="rule folder (default: %(default)s)")
     parser.add_argument("--check", action="store_true",
                         help="convert into a temporary folder and compare with --out byte for byte")
     args = parser.parse_args(argv)
-    rules_dir = args.rules or os.path.join(args.out, "rules")
+    rules_dir = args.rules
 
     if not os.path.isdir(args.source):
         print(f"source folder absent: {args.source} (skipped)")
