@@ -1,11 +1,15 @@
-// VTFix: brings an installed data set up to newly shipped reference tables.
+// VTFix: run by an update installation, brings the installed data set up to the newly shipped
+// standard tables. No questions; a small window shows that it is working and how it ended.
 
 #include "core/TVTForUpdater.h"
 #include "core/VTErr.h"
 #include "core/VTSettings.h"
+#include "ingredients/TMasterUpdate.h"
+#include "ui/core/VTMessageBox.h"
 
 #include <QApplication>
 #include <QLabel>
+#include <QTemporaryDir>
 #include <QVBoxLayout>
 #include <QWidget>
 
@@ -14,6 +18,13 @@ int main(int argc, char **argv)
     QApplication app(argc, argv);
     QCoreApplication::setOrganizationName(QStringLiteral("Kirabune"));
     QCoreApplication::setApplicationName(QStringLiteral("Vortana/Kyo3.1"));
+
+    // Only an installation that says where its data is gets updated.
+    QString dataDir = qEnvironmentVariable("VORTANA_DATA_DIR");
+    if (dataDir.isEmpty())
+        dataDir = VTSettings::systemDataDir();
+    if (dataDir.isEmpty())
+        return 0;
 
     QWidget form;
     form.setObjectName(QStringLiteral("Form1"));
@@ -25,6 +36,29 @@ int main(int argc, char **argv)
     layout->addWidget(label2);
     form.show();
     QApplication::processEvents();
+
+    // The main and work databases are private copies, so a running window program is not disturbed.
+    QTemporaryDir scratch;
+    TVTForUpdater vortana(QCoreApplication::applicationFilePath(), dataDir, scratch.path());
+    VTErr log(vortana.DBDirectry(), false);
+    TMasterUpdate::Result r;
+    if (vortana.ClearWorks() && vortana.CreateConnection()) {
+        r = TMasterUpdate::Run(*vortana.RWCon(), [](const QString &) { QApplication::processEvents(); });
+    } else {
+        r.error = vortana.lastError();
+    }
+    if (!r.ok) {
+        VTErr::log(QStringLiteral("TForm1.StartUpdateProcess-") + r.error);
+        label1->setText(QStringLiteral("次の作業中にエラーが発生しました"));
+        label2->setText(QStringLiteral("栄養計算編修正"));
+        if (!qEnvironmentVariableIsSet("VORTANA_NO_DIALOGS"))
+            VTMessageBox::warning(label2->text() + QStringLiteral("を完了できませんでした。"), VTMessageBox::OK,
+                                  VTCommon::mrOK, &form);
+    } else {
+        label1->setText(QStringLiteral("作業を終了しました。"));
+        label2->clear();
+    }
+    vortana.CloseConnection();
     form.close();
-    return 0;
+    return r.ok ? 0 : 1;
 }

@@ -20,7 +20,7 @@ CREATE TABLE Zmst (
     PecNo   INTEGER PRIMARY KEY,      -- record number, positive
     Code    TEXT,                     -- food number, "01001"
     Name    TEXT,                     -- food name
-    FindNo  INTEGER,                  -- carried with the standard data only
+    FindNo  TEXT,                     -- index number ("0001", "0037-1"), carried with the standard data only
     Text    TEXT,                     -- carried with the standard data only
     D_S     INTEGER,                  -- 1 animal food, 2 plant and other food
     syou_cd INTEGER,                  -- food group: bun_m.syou_cd
@@ -40,7 +40,7 @@ CREATE TABLE Zmst2 (
     PecNo   INTEGER PRIMARY KEY,
     Code    TEXT,
     Name    TEXT,
-    FindNo  INTEGER,
+    FindNo  TEXT,
     Text    TEXT,
     D_S     INTEGER,
     syou_cd INTEGER,
