@@ -13,7 +13,7 @@
 int cliFail(const QString &message, int code)
 {
     QString line = message;
-    line.replace(u'\n', u' ');
+    line.replace(u'\n', u' ').replace(u'\r', u' ');
     fprintf(stderr, "vortana: %s\n", line.toUtf8().constData());
     return code;
 }

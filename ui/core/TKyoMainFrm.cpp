@@ -2,6 +2,8 @@
 
 #include "core/TNutritionPropertys.h"
 #include "core/TVortana.h"
+#include "core/VTBackup.h"
+#include "core/VTDataLock.h"
 #include "core/VTErr.h"
 #include "core/VTMessages.h"
 #include "ingredients/GroupLists.h"
@@ -64,6 +66,12 @@ void TKyoMainFrm::FormCreate()
         }
         if (!m_log->ok()) {
             fail(QStringLiteral("%1: the error log cannot be written").arg(QDir::toNativeSeparators(m_log->fileName())));
+            break;
+        }
+        // The database files are this process's to replace (restore, compaction) for the whole run.
+        m_dataLock = std::make_unique<VTDataLock>(QDir::cleanPath(dir));
+        if (!m_dataLock->tryLock(10000)) {
+            fail(QStringLiteral("%1: the data folder is in use by another Vortana program").arg(QDir::toNativeSeparators(dir)));
             break;
         }
         if (!m_app->constructed()) {
@@ -199,7 +207,11 @@ void TKyoMainFrm::FormDestroy()
     if (m_app) {
         m_app->CloseDummy();
         m_app->CloseConnection();
+        // Compaction only after a good start: a folder that failed to start is left exactly as it is.
+        if (!StartingErrorOccurred)
+            VTBackup::CompactDB(m_app->DBDirectry(), m_app->DataBases());
     }
     m_app.reset();
+    m_dataLock.reset();
     m_log.reset();
 }

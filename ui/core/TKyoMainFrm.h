@@ -11,6 +11,7 @@ class TNutritionPropertys;
 class TTouList;
 class TVortana;
 class TZinList;
+class VTDataLock;
 class VTErr;
 
 // The frame of the window program: every other window is its child. Creating it runs the start
@@ -61,6 +62,7 @@ private:
     QString m_startError;
 
     std::unique_ptr<VTErr> m_log;
+    std::unique_ptr<VTDataLock> m_dataLock;
     std::unique_ptr<TVortana> m_app;
     std::unique_ptr<TNutritionPropertys> m_catalogue;
     std::unique_ptr<TGunList> m_gun;

@@ -1,0 +1,118 @@
+// backup, restore, compact
+
+#include "CliCommands.h"
+#include "CliContext.h"
+
+#include "core/TVortana.h"
+#include "core/VTBackup.h"
+#include "core/VTDataFolder.h"
+#include "core/VTDataLock.h"
+#include "core/VTErr.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QJsonArray>
+#include <QJsonObject>
+
+namespace {
+
+QByteArray programCode()
+{
+    return QByteArrayLiteral("VTB");
+}
+
+bool requireFolder(CliContext &ctx, QString *error)
+{
+    QStringList missing;
+    const VTDataFolder::State st = VTDataFolder::state(ctx.dataDir, &missing);
+    if (st == VTDataFolder::Initialised)
+        return true;
+    *error = st == VTDataFolder::Missing
+                 ? QStringLiteral("%1: no such data folder").arg(QDir::toNativeSeparators(ctx.dataDir))
+                 : QStringLiteral("%1: not a data folder (missing %2)").arg(QDir::toNativeSeparators(ctx.dataDir), missing.join(QStringLiteral(", ")));
+    return false;
+}
+
+// The files are replaced: nobody else may have them open.
+bool lockFolder(CliContext &ctx, VTDataLock &lock, QString *error)
+{
+    if (lock.tryLock(2000))
+        return true;
+    *error = QStringLiteral("%1: the data folder is in use by another Vortana program (process %2)")
+                 .arg(QDir::toNativeSeparators(ctx.dataDir))
+                 .arg(lock.holderPid());
+    return false;
+}
+
+int cmdBackup(CliContext &ctx)
+{
+    if (ctx.args.size() != 1)
+        return cliFail(QStringLiteral("usage: backup FILE"), 2);
+    QString err;
+    if (!requireFolder(ctx, &err))
+        return cliFail(err);
+    QString path = QFileInfo(ctx.args[0]).absoluteFilePath();
+    if (!path.endsWith(QStringLiteral(".VTB")))
+        path += QStringLiteral(".VTB");
+    VTErr log(ctx.dataDir + u'/', false);
+    if (!VTBackup::CreateBackUp(ctx.dataDir, VTDataFolder::dataFiles(), path, programCode(), VT_VERSION_MAJOR,
+                                VT_VERSION_MINOR, VT_VERSION_PATCH, &err))
+        return cliFail(QStringLiteral("the backup was not written: %1").arg(err));
+    QJsonArray files;
+    VTBackup::Header h;
+    VTBackup::Check(path, VTDataFolder::dataFiles(), programCode(), VT_VERSION_MAJOR, VT_VERSION_MINOR, &h, &err);
+    for (const VTBackup::FileRecord &r : std::as_const(h.files))
+        files.append(QJsonObject{{QStringLiteral("name"), r.FileName}, {QStringLiteral("size"), r.FileSize},
+                                 {QStringLiteral("md5"), QString::fromLatin1(r.FileHash)}});
+    ctx.out.printObject(QJsonObject{{QStringLiteral("file"), QDir::toNativeSeparators(path)}, {QStringLiteral("files"), files}},
+                        {QStringLiteral("file"), QStringLiteral("files")});
+    return 0;
+}
+
+int cmdRestore(CliContext &ctx)
+{
+    if (ctx.args.size() != 1)
+        return cliFail(QStringLiteral("usage: restore FILE"), 2);
+    QString err;
+    if (!requireFolder(ctx, &err))
+        return cliFail(err);
+    VTDataLock lock(ctx.dataDir);
+    if (!lockFolder(ctx, lock, &err))
+        return cliFail(err);
+    const QString path = QFileInfo(ctx.args[0]).absoluteFilePath();
+    VTErr log(ctx.dataDir + u'/', false);
+    if (!VTBackup::Restore(ctx.dataDir, VTDataFolder::dataFiles(), path, programCode(), VT_VERSION_MAJOR, VT_VERSION_MINOR, &err))
+        return cliFail(QStringLiteral("the backup was not restored: %1").arg(err));
+    ctx.out.printMessage(QStringLiteral("%1 restored").arg(QDir::toNativeSeparators(path)));
+    return 0;
+}
+
+int cmdCompact(CliContext &ctx)
+{
+    if (!ctx.args.isEmpty())
+        return cliFail(QStringLiteral("compact takes no arguments"), 2);
+    QString err;
+    if (!requireFolder(ctx, &err))
+        return cliFail(err);
+    VTDataLock lock(ctx.dataDir);
+    if (!lockFolder(ctx, lock, &err))
+        return cliFail(err);
+    VTErr log(ctx.dataDir + u'/', false);
+    const QStringList failed = VTBackup::CompactDB(ctx.dataDir, VTDataFolder::dataFiles());
+    if (!failed.isEmpty())
+        return cliFail(QStringLiteral("could not be compacted (left as they were): %1").arg(failed.join(QStringLiteral(", "))));
+    QJsonArray files;
+    for (const QString &f : VTDataFolder::dataFiles())
+        files.append(QJsonObject{{QStringLiteral("name"), f}, {QStringLiteral("size"), QFileInfo(ctx.dataDir + u'/' + f).size()},
+                                 {QStringLiteral("integrity"), VTBackup::integrityCheck(ctx.dataDir + u'/' + f)}});
+    ctx.out.printArray(files, {QStringLiteral("name"), QStringLiteral("size"), QStringLiteral("integrity")});
+    return 0;
+}
+
+const CliRegistrar registrar{
+    {QStringLiteral("backup"), QStringLiteral("backup FILE               pack the data databases into a .VTB file"), cmdBackup},
+    {QStringLiteral("restore"), QStringLiteral("restore FILE              replace the data databases with a backup"), cmdRestore},
+    {QStringLiteral("compact"), QStringLiteral("compact                   compact every data database"), cmdCompact},
+};
+
+} // namespace

@@ -1,0 +1,412 @@
+#include "core/VTBackup.h"
+
+#include "core/Cp932Codec.h"
+#include "core/VTConnection.h"
+#include "core/VTErr.h"
+
+#include <QCryptographicHash>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QSaveFile>
+#include <QSqlError>
+#include <QSqlQuery>
+#include <QtEndian>
+
+#include <memory>
+#include <vector>
+
+namespace {
+
+constexpr qint64 kHeaderSize = 12;
+constexpr qint64 kRecordSize = 296;
+constexpr qint64 kNameSize = 256;
+constexpr qint64 kChunk = 1 << 20;
+
+QString native(const QString &p)
+{
+    return QDir::toNativeSeparators(p);
+}
+
+// Copies size bytes from in to out (when given) while hashing them.
+bool copyHashed(QIODevice &in, QIODevice *out, qint64 size, QCryptographicHash &hash, QString *error)
+{
+    QByteArray buf;
+    qint64 left = size;
+    while (left > 0) {
+        buf = in.read(qMin(left, kChunk));
+        if (buf.isEmpty()) {
+            *error = QStringLiteral("the file ends before its data");
+            return false;
+        }
+        hash.addData(buf);
+        if (out && out->write(buf) != buf.size()) {
+            *error = out->errorString();
+            return false;
+        }
+        left -= buf.size();
+    }
+    return true;
+}
+
+const QString kNewLine = QStringLiteral("\r");
+
+bool isHexDigest(const QByteArray &h)
+{
+    if (h.size() != 32)
+        return false;
+    for (char c : h)
+        if (!((c >= '0' && c <= '9') || (c >= 'a' && c <= 'f') || (c >= 'A' && c <= 'F')))
+            return false;
+    return true;
+}
+
+} // namespace
+
+QString VTBackup::productName(const QByteArray &code)
+{
+    if (code == "VTB")
+        return QStringLiteral("ヴォルタナ栄養計算編");
+    if (code == "VTA")
+        return QStringLiteral("ヴォルタナ栄養指導編");
+    if (code == "VTC")
+        return QStringLiteral("ヴォルタナ給食管理編");
+    if (code == "VTD")
+        return QStringLiteral("ヴォルタナ個人栄養編");
+    return QString();
+}
+
+QString VTBackup::integrityCheck(const QString &path)
+{
+    VTConnection::Options ro;
+    ro.readOnly = true;
+    QString err;
+    auto con = VTConnection::open(path, QString(), ro, &err);
+    if (!con)
+        return err;
+    QSqlQuery q(con->db());
+    if (!q.exec(QStringLiteral("PRAGMA integrity_check")) || !q.next())
+        return q.lastError().text();
+    return q.value(0).toString();
+}
+
+bool VTBackup::CreateBackUp(const QString &dataDir, const QStringList &dataFiles, const QString &path,
+                            const QByteArray &programCode, int major, int minor, int revision, QString *error)
+{
+    const QString dir = QDir(dataDir).absolutePath() + u'/';
+    const QString tmpPath = dir + QStringLiteral("BKData.tmp");
+    QFile::remove(tmpPath);
+
+    // A read transaction on every database at once: no writer can commit while the files are copied,
+    // so the backup is one consistent state of all of them.
+    std::vector<std::unique_ptr<VTConnection>> readers;
+    for (const QString &f : dataFiles) {
+        VTConnection::Options ro;
+        ro.readOnly = true;
+        QString err;
+        auto c = VTConnection::open(dir + f, QString(), ro, &err);
+        if (!c || !c->BeginTrans() || !c->exec(QStringLiteral("SELECT count(*) FROM sqlite_master"), &err)) {
+            *error = err.isEmpty() ? QStringLiteral("%1: cannot be read").arg(native(dir + f)) : err;
+            VTErr::log(QStringLiteral("AddFiletoBK Exception : ") + *error);
+            return false;
+        }
+        readers.push_back(std::move(c));
+    }
+
+    QList<FileRecord> records;
+    QFile tmp(tmpPath);
+    if (!tmp.open(QIODevice::ReadWrite | QIODevice::Truncate)) {
+        *error = QStringLiteral("%1: %2").arg(native(tmpPath), tmp.errorString());
+        VTErr::log(QStringLiteral("CreateBackUp Exception : ") + *error);
+        return false;
+    }
+    auto cleanup = [&]() {
+        tmp.close();
+        QFile::remove(tmpPath);
+    };
+    for (const QString &f : dataFiles) {
+        QFile in(dir + f);
+        if (!in.open(QIODevice::ReadOnly)) {
+            *error = QStringLiteral("%1: %2").arg(native(dir + f), in.errorString());
+            VTErr::log(QStringLiteral("AddFiletoBK Exception : ") + *error);
+            cleanup();
+            return false;
+        }
+        FileRecord r;
+        r.FileName = f;
+        r.FileSize = in.size();
+        QCryptographicHash md5(QCryptographicHash::Md5);
+        QString err;
+        if (!copyHashed(in, &tmp, r.FileSize, md5, &err)) {
+            *error = QStringLiteral("%1: %2").arg(native(dir + f), err);
+            VTErr::log(QStringLiteral("AddFiletoBK Exception : ") + *error);
+            cleanup();
+            return false;
+        }
+        r.FileHash = md5.result().toHex();
+        records.append(r);
+    }
+    readers.clear();
+
+    QSaveFile out(path);
+    if (!out.open(QIODevice::WriteOnly)) {
+        *error = QStringLiteral("%1: %2").arg(native(path), out.errorString());
+        VTErr::log(QStringLiteral("CreateBackUp Exception : ") + *error);
+        cleanup();
+        return false;
+    }
+    QByteArray head(kHeaderSize, '\0');
+    memcpy(head.data(), programCode.left(3).constData(), size_t(qMin<qsizetype>(3, programCode.size())));
+    head[3] = char(major);
+    head[4] = char(minor);
+    head[5] = char(revision);
+    qToLittleEndian<qint32>(qint32(records.size()), head.data() + 8);
+    out.write(head);
+    for (const FileRecord &r : std::as_const(records)) {
+        QByteArray rec(kRecordSize, '\0');
+        const QByteArray name = Cp932Codec::encode(r.FileName);
+        memcpy(rec.data(), name.constData(), size_t(qMin<qsizetype>(kNameSize - 1, name.size())));
+        qToLittleEndian<qint64>(r.FileSize, rec.data() + kNameSize);
+        memcpy(rec.data() + kNameSize + 8, r.FileHash.constData(), 32);
+        out.write(rec);
+    }
+    tmp.seek(0);
+    QCryptographicHash ignored(QCryptographicHash::Md5);
+    QString err;
+    if (!copyHashed(tmp, &out, tmp.size(), ignored, &err) || !out.commit()) {
+        *error = QStringLiteral("%1: %2").arg(native(path), err.isEmpty() ? out.errorString() : err);
+        VTErr::log(QStringLiteral("CreateBackUp Exception : ") + *error);
+        out.cancelWriting();
+        cleanup();
+        return false;
+    }
+    cleanup();
+    return true;
+}
+
+bool VTBackup::Check(const QString &path, const QStringList &dataFiles, const QByteArray &programCode, int major,
+                     int minor, Header *header, QString *error)
+{
+    const QString ownName = productName(programCode);
+    const QString notOurs = QStringLiteral("このファイルは「") + ownName + QStringLiteral("」の") + kNewLine
+                            + QStringLiteral("バックアップファイルではありません。");
+    QFile in(path);
+    if (!in.open(QIODevice::ReadOnly)) {
+        *error = QStringLiteral("%1: %2").arg(native(path), in.errorString());
+        return false;
+    }
+    const qint64 total = in.size();
+    const QByteArray head = in.read(kHeaderSize);
+    if (head.size() < kHeaderSize) {
+        *error = notOurs;
+        return false;
+    }
+    Header h;
+    h.code = head.left(3);
+    h.major = uchar(head[3]);
+    h.minor = uchar(head[4]);
+    h.revision = uchar(head[5]);
+    if (h.code != programCode.left(3)) {
+        const QString theirs = productName(h.code);
+        *error = theirs.isEmpty() ? notOurs
+                                  : QStringLiteral("このファイルは「") + theirs + QStringLiteral("」のバックアップファイルです。")
+                                        + kNewLine + QStringLiteral("本ソフトウェア「") + ownName
+                                        + QStringLiteral("」へ読み込む事は出来ません。");
+        return false;
+    }
+    if (h.major != major || h.minor != minor) {
+        *error = QStringLiteral("このファイルはバージョン%1.%2.%3のバックアップファイルです。").arg(h.major).arg(h.minor).arg(h.revision)
+                 + kNewLine + QStringLiteral("本バージョンでは読み込むことが出来ません。");
+        return false;
+    }
+    const qint32 n = qFromLittleEndian<qint32>(head.constData() + 8);
+    // The file must hold exactly the data databases of this program, each once.
+    if (n != dataFiles.size()) {
+        *error = notOurs;
+        return false;
+    }
+    const QString damaged = QStringLiteral("%1: the file is damaged or incomplete").arg(native(path));
+    if (kHeaderSize + qint64(n) * kRecordSize > total) {
+        *error = damaged;
+        return false;
+    }
+    qint64 sum = 0;
+    QStringList seen;
+    for (qint32 i = 0; i < n; ++i) {
+        const QByteArray rec = in.read(kRecordSize);
+        if (rec.size() != kRecordSize) {
+            *error = notOurs;
+            return false;
+        }
+        const qsizetype nul = rec.indexOf('\0');
+        if (nul < 0 || nul >= kNameSize) {
+            *error = notOurs;
+            return false;
+        }
+        FileRecord r;
+        r.FileName = Cp932Codec::decode(QByteArrayView(rec.constData(), nul));
+        r.FileSize = qFromLittleEndian<qint64>(rec.constData() + kNameSize);
+        r.FileHash = rec.mid(kNameSize + 8, 32);
+        if (!dataFiles.contains(r.FileName) || seen.contains(r.FileName) || r.FileSize < 0
+            || r.FileSize > total || !isHexDigest(r.FileHash)) {
+            *error = notOurs;
+            return false;
+        }
+        seen.append(r.FileName);
+        sum += r.FileSize;
+        h.files.append(r);
+    }
+    h.dataOffset = kHeaderSize + qint64(n) * kRecordSize;
+    if (sum != total - h.dataOffset) {
+        *error = damaged;
+        return false;
+    }
+    for (const FileRecord &r : std::as_const(h.files)) {
+        QCryptographicHash md5(QCryptographicHash::Md5);
+        QString err;
+        if (!copyHashed(in, nullptr, r.FileSize, md5, &err) || md5.result().toHex() != r.FileHash.toLower()) {
+            *error = QStringLiteral("%1: the file is damaged (%2 does not match its checksum)").arg(native(path), r.FileName);
+            return false;
+        }
+    }
+    if (header)
+        *header = h;
+    return true;
+}
+
+bool VTBackup::Restore(const QString &dataDir, const QStringList &dataFiles, const QString &path,
+                       const QByteArray &programCode, int major, int minor, QString *error, const Progress &progress)
+{
+    Header h;
+    if (!Check(path, dataFiles, programCode, major, minor, &h, error))
+        return false;
+    if (progress)
+        progress();
+    const QString dir = QDir(dataDir).absolutePath() + u'/';
+    auto removeUnpacked = [&]() {
+        for (const QString &f : dataFiles)
+            QFile::remove(dir + f + u'2');
+    };
+
+    // Unpack beside the databases as D + "2".
+    QFile in(path);
+    if (!in.open(QIODevice::ReadOnly) || !in.seek(h.dataOffset)) {
+        *error = QStringLiteral("%1: %2").arg(native(path), in.errorString());
+        return false;
+    }
+    for (const FileRecord &r : std::as_const(h.files)) {
+        QFile out(dir + r.FileName + u'2');
+        if (!out.open(QIODevice::WriteOnly | QIODevice::Truncate)) {
+            *error = QStringLiteral("%1: %2").arg(native(out.fileName()), out.errorString());
+            VTErr::log(QStringLiteral("CreateBackUp Exception : ") + *error);
+            removeUnpacked();
+            return false;
+        }
+        QCryptographicHash md5(QCryptographicHash::Md5);
+        QString err;
+        if (!copyHashed(in, &out, r.FileSize, md5, &err) || !out.flush() || md5.result().toHex() != r.FileHash.toLower()) {
+            *error = QStringLiteral("%1: %2").arg(native(out.fileName()), err.isEmpty() ? out.errorString() : err);
+            VTErr::log(QStringLiteral("CreateBackUp Exception : ") + *error);
+            out.close();
+            removeUnpacked();
+            return false;
+        }
+        out.close();
+        const QString ok = integrityCheck(out.fileName());
+        if (ok != QStringLiteral("ok")) {
+            *error = QStringLiteral("%1: %2").arg(r.FileName, ok);
+            removeUnpacked();
+            return false;
+        }
+    }
+    if (progress)
+        progress();
+
+    // Swap in: each old database moves aside as D + "3"; any failure puts every old one back.
+    QStringList movedAside, placed;
+    auto rollback = [&]() {
+        for (const QString &f : std::as_const(placed))
+            QFile::remove(dir + f);
+        for (const QString &f : std::as_const(movedAside)) {
+            QFile::remove(dir + f);
+            QFile::rename(dir + f + u'3', dir + f);
+        }
+        removeUnpacked();
+    };
+    for (const QString &f : dataFiles) {
+        QFile::remove(dir + f + u'3');
+        if (QFileInfo::exists(dir + f)) {
+            if (!QFile::rename(dir + f, dir + f + u'3')) {
+                *error = QStringLiteral("%1: cannot be replaced").arg(native(dir + f));
+                rollback();
+                return false;
+            }
+            movedAside.append(f);
+        }
+        if (!QFile::rename(dir + f + u'2', dir + f)) {
+            *error = QStringLiteral("%1: cannot be replaced").arg(native(dir + f));
+            rollback();
+            return false;
+        }
+        placed.append(f);
+    }
+    for (const QString &f : dataFiles) {
+        const QString ok = integrityCheck(dir + f);
+        if (ok != QStringLiteral("ok")) {
+            *error = QStringLiteral("%1: %2").arg(f, ok);
+            rollback();
+            return false;
+        }
+    }
+    for (const QString &f : std::as_const(movedAside))
+        QFile::remove(dir + f + u'3');
+    if (progress)
+        progress();
+    return true;
+}
+
+QStringList VTBackup::CompactDB(const QString &dataDir, const QStringList &dataFiles, int attempts, const Progress &progress)
+{
+    const QString dir = QDir(dataDir).absolutePath() + u'/';
+    QStringList failed;
+    for (const QString &f : dataFiles) {
+        const QString s = dir + f;
+        bool done = false;
+        for (int attempt = 0; attempt < attempts && !done; ++attempt) {
+            QFile::remove(s + u'2');
+            QString err;
+            {
+                auto con = VTConnection::open(s, QString(), VTConnection::Options(), &err);
+                if (!con)
+                    break; // a missing or foreign file is not ours to rewrite
+                QSqlQuery q(con->db());
+                q.prepare(QStringLiteral("VACUUM INTO ?"));
+                q.addBindValue(s + u'2');
+                if (!q.exec()) {
+                    err = q.lastError().text();
+                    VTErr::log(QStringLiteral("CompactDB Exception : ") + f + QStringLiteral(" ") + err);
+                    continue;
+                }
+            }
+            if (integrityCheck(s + u'2') != QStringLiteral("ok"))
+                continue;
+            QFile::remove(s + u'3');
+            if (!QFile::rename(s, s + u'3'))
+                continue;
+            if (!QFile::rename(s + u'2', s)) {
+                QFile::rename(s + u'3', s);
+                continue;
+            }
+            QFile::remove(s + u'3');
+            done = true;
+        }
+        QFile::remove(s + u'2');
+        if (!done) {
+            failed.append(f);
+            VTErr::log(QStringLiteral("CompactDB Exception : ") + f);
+        }
+        if (progress)
+            progress();
+    }
+    return failed;
+}
