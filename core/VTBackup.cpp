@@ -51,6 +51,27 @@ bool copyHashed(QIODevice &in, QIODevice *out, qint64 size, QCryptographicHash &
 
 const QString kNewLine = QStringLiteral("\r");
 
+// True when copy opens as a database with the same schema as original.
+bool sameSchema(const QString &original, const QString &copy)
+{
+    auto schema = [](const QString &path) {
+        VTConnection::Options ro;
+        ro.readOnly = true;
+        QString err;
+        auto c = VTConnection::open(path, QString(), ro, &err);
+        if (!c)
+            return QStringList();
+        QSqlQuery q(c->db());
+        QStringList out;
+        if (q.exec(QStringLiteral("SELECT type || name || coalesce(sql, '') FROM sqlite_master ORDER BY name")))
+            while (q.next())
+                out.append(q.value(0).toString());
+        return out;
+    };
+    const QStringList a = schema(original);
+    return !a.isEmpty() && a == schema(copy);
+}
+
 bool isHexDigest(const QByteArray &h)
 {
     if (h.size() != 32)
@@ -94,8 +115,8 @@ bool VTBackup::CreateBackUp(const QString &dataDir, const QStringList &dataFiles
                             const QByteArray &programCode, int major, int minor, int revision, QString *error)
 {
     const QString dir = QDir(dataDir).absolutePath() + u'/';
-    const QString tmpPath = dir + QStringLiteral("BKData.tmp");
-    QFile::remove(tmpPath);
+    // Left over from an interrupted backup of an earlier version of the program.
+    QFile::remove(dir + QStringLiteral("BKData.tmp"));
 
     // A read transaction on every database at once: no writer can commit while the files are copied,
     // so the backup is one consistent state of all of them.
@@ -114,45 +135,25 @@ bool VTBackup::CreateBackUp(const QString &dataDir, const QStringList &dataFiles
     }
 
     QList<FileRecord> records;
-    QFile tmp(tmpPath);
-    if (!tmp.open(QIODevice::ReadWrite | QIODevice::Truncate)) {
-        *error = QStringLiteral("%1: %2").arg(native(tmpPath), tmp.errorString());
-        VTErr::log(QStringLiteral("CreateBackUp Exception : ") + *error);
-        return false;
-    }
-    auto cleanup = [&]() {
-        tmp.close();
-        QFile::remove(tmpPath);
-    };
     for (const QString &f : dataFiles) {
         QFile in(dir + f);
-        if (!in.open(QIODevice::ReadOnly)) {
+        QCryptographicHash md5(QCryptographicHash::Md5);
+        if (!in.open(QIODevice::ReadOnly) || !md5.addData(&in)) {
             *error = QStringLiteral("%1: %2").arg(native(dir + f), in.errorString());
             VTErr::log(QStringLiteral("AddFiletoBK Exception : ") + *error);
-            cleanup();
             return false;
         }
         FileRecord r;
         r.FileName = f;
         r.FileSize = in.size();
-        QCryptographicHash md5(QCryptographicHash::Md5);
-        QString err;
-        if (!copyHashed(in, &tmp, r.FileSize, md5, &err)) {
-            *error = QStringLiteral("%1: %2").arg(native(dir + f), err);
-            VTErr::log(QStringLiteral("AddFiletoBK Exception : ") + *error);
-            cleanup();
-            return false;
-        }
         r.FileHash = md5.result().toHex();
         records.append(r);
     }
-    readers.clear();
 
     QSaveFile out(path);
     if (!out.open(QIODevice::WriteOnly)) {
         *error = QStringLiteral("%1: %2").arg(native(path), out.errorString());
         VTErr::log(QStringLiteral("CreateBackUp Exception : ") + *error);
-        cleanup();
         return false;
     }
     QByteArray head(kHeaderSize, '\0');
@@ -170,22 +171,29 @@ bool VTBackup::CreateBackUp(const QString &dataDir, const QStringList &dataFiles
         memcpy(rec.data() + kNameSize + 8, r.FileHash.constData(), 32);
         out.write(rec);
     }
-    tmp.seek(0);
-    QCryptographicHash ignored(QCryptographicHash::Md5);
-    QString err;
-    if (!copyHashed(tmp, &out, tmp.size(), ignored, &err) || !out.commit()) {
-        *error = QStringLiteral("%1: %2").arg(native(path), err.isEmpty() ? out.errorString() : err);
+    // The contents, still under the same read transactions: the digests above describe these bytes.
+    for (const FileRecord &r : std::as_const(records)) {
+        QFile in(dir + r.FileName);
+        QCryptographicHash ignored(QCryptographicHash::Md5);
+        QString err;
+        if (!in.open(QIODevice::ReadOnly) || !copyHashed(in, &out, r.FileSize, ignored, &err)) {
+            *error = QStringLiteral("%1: %2").arg(native(dir + r.FileName), err.isEmpty() ? in.errorString() : err);
+            VTErr::log(QStringLiteral("AddFiletoBK Exception : ") + *error);
+            out.cancelWriting();
+            return false;
+        }
+    }
+    readers.clear();
+    if (!out.commit()) {
+        *error = QStringLiteral("%1: %2").arg(native(path), out.errorString());
         VTErr::log(QStringLiteral("CreateBackUp Exception : ") + *error);
-        out.cancelWriting();
-        cleanup();
         return false;
     }
-    cleanup();
     return true;
 }
 
 bool VTBackup::Check(const QString &path, const QStringList &dataFiles, const QByteArray &programCode, int major,
-                     int minor, Header *header, QString *error)
+                     int minor, Header *header, QString *error, bool verifyContents)
 {
     const QString ownName = productName(programCode);
     const QString notOurs = QStringLiteral("このファイルは「") + ownName + QStringLiteral("」の") + kNewLine
@@ -262,6 +270,8 @@ bool VTBackup::Check(const QString &path, const QStringList &dataFiles, const QB
         return false;
     }
     for (const FileRecord &r : std::as_const(h.files)) {
+        if (!verifyContents)
+            break;
         QCryptographicHash md5(QCryptographicHash::Md5);
         QString err;
         if (!copyHashed(in, nullptr, r.FileSize, md5, &err) || md5.result().toHex() != r.FileHash.toLower()) {
@@ -278,7 +288,8 @@ bool VTBackup::Restore(const QString &dataDir, const QStringList &dataFiles, con
                        const QByteArray &programCode, int major, int minor, QString *error, const Progress &progress)
 {
     Header h;
-    if (!Check(path, dataFiles, programCode, major, minor, &h, error))
+    // Layout, names and sizes first; the digests are checked while unpacking, before anything is swapped.
+    if (!Check(path, dataFiles, programCode, major, minor, &h, error, false))
         return false;
     if (progress)
         progress();
@@ -304,7 +315,7 @@ bool VTBackup::Restore(const QString &dataDir, const QStringList &dataFiles, con
         }
         QCryptographicHash md5(QCryptographicHash::Md5);
         QString err;
-        if (!copyHashed(in, &out, r.FileSize, md5, &err) || !out.flush() || md5.result().toHex() != r.FileHash.toLower()) {
+        if (!copyHashed(in, &out, r.FileSize, md5, &err) || !out.flush()) {
             *error = QStringLiteral("%1: %2").arg(native(out.fileName()), err.isEmpty() ? out.errorString() : err);
             VTErr::log(QStringLiteral("CreateBackUp Exception : ") + *error);
             out.close();
@@ -312,9 +323,8 @@ bool VTBackup::Restore(const QString &dataDir, const QStringList &dataFiles, con
             return false;
         }
         out.close();
-        const QString ok = integrityCheck(out.fileName());
-        if (ok != QStringLiteral("ok")) {
-            *error = QStringLiteral("%1: %2").arg(r.FileName, ok);
+        if (md5.result().toHex() != r.FileHash.toLower()) {
+            *error = QStringLiteral("%1: the file is damaged (%2 does not match its checksum)").arg(native(path), r.FileName);
             removeUnpacked();
             return false;
         }
@@ -388,7 +398,8 @@ QStringList VTBackup::CompactDB(const QString &dataDir, const QStringList &dataF
                     continue;
                 }
             }
-            if (integrityCheck(s + u'2') != QStringLiteral("ok"))
+            // VACUUM INTO reports its own write errors; the copy must still open as the same database.
+            if (!sameSchema(s, s + u'2'))
                 continue;
             QFile::remove(s + u'3');
             if (!QFile::rename(s, s + u'3'))

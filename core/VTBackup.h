@@ -43,8 +43,9 @@ public:
 
     // Reads and checks a backup file completely (program code, version, names, sizes, digests) without
     // changing anything. *error is the message to show when it is refused.
+    // verifyContents false: the layout, names and sizes only.
     static bool Check(const QString &path, const QStringList &dataFiles, const QByteArray &programCode,
-                      int major, int minor, Header *header, QString *error);
+                      int major, int minor, Header *header, QString *error, bool verifyContents = true);
 
     // Checks, unpacks and swaps in the databases of a backup. False with *error and the data folder as it
     // was when anything is wrong.
