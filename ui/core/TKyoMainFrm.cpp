@@ -7,7 +7,13 @@
 #include "core/VTErr.h"
 #include "core/VTMessages.h"
 #include "ingredients/GroupLists.h"
+#include "ui/core/TConfigForm.h"
+#include "ui/core/TKyofrmMainMenu.h"
 #include "ui/core/TKyofrmTitle.h"
+#include "ui/core/TKyofrmVersion.h"
+#include "ui/core/TProgres.h"
+#include "ui/core/TfrmBackUp.h"
+#include "ui/core/VTFileDialog.h"
 #include "ui/core/VTMessageBox.h"
 
 #include <QApplication>
@@ -24,13 +30,27 @@ TKyoMainFrm::TKyoMainFrm(QWidget *parent)
     setObjectName(QStringLiteral("KyoMainFrm"));
     setWindowTitle(QStringLiteral("VortanaV3 栄養計算編"));
     m_mdi = new QMdiArea(this);
+    m_mdi->setBackground(QBrush(QColor(0xE8, 0xEE, 0xF4)));
     setCentralWidget(m_mdi);
+
     N1 = menuBar()->addMenu(QStringLiteral("システム"));
     N1->setObjectName(QStringLiteral("N1"));
-    QAction *exit = N1->addAction(QStringLiteral("終了"));
-    exit->setObjectName(QStringLiteral("N2"));
-    exit->setShortcut(QKeySequence(Qt::ALT | Qt::Key_F4));
-    connect(exit, &QAction::triggered, this, &QWidget::close);
+    QAction *n3 = N1->addAction(QStringLiteral("メインメニュー表示"));
+    n3->setObjectName(QStringLiteral("N3"));
+    n3->setShortcut(QKeySequence(Qt::Key_F1));
+    n3->setShortcutContext(Qt::ApplicationShortcut);
+    connect(n3, &QAction::triggered, this, &TKyoMainFrm::MainMenuShow);
+    QAction *n6 = N1->addAction(QStringLiteral("設定"));
+    n6->setObjectName(QStringLiteral("N6"));
+    connect(n6, &QAction::triggered, this, &TKyoMainFrm::ShowSettings);
+    QAction *n5 = N1->addAction(QStringLiteral("製品・サポート情報"));
+    n5->setObjectName(QStringLiteral("N5"));
+    connect(n5, &QAction::triggered, this, &TKyoMainFrm::ShowVersion);
+    N1->addSeparator();
+    QAction *n2 = N1->addAction(QStringLiteral("終了"));
+    n2->setObjectName(QStringLiteral("N2"));
+    n2->setShortcut(QKeySequence(Qt::ALT | Qt::Key_F4));
+    connect(n2, &QAction::triggered, this, &QWidget::close);
     N4 = menuBar()->addMenu(QStringLiteral("ウィンドウ"));
     N4->setObjectName(QStringLiteral("N4"));
     FormCreate();
@@ -39,6 +59,62 @@ TKyoMainFrm::TKyoMainFrm(QWidget *parent)
 TKyoMainFrm::~TKyoMainFrm()
 {
     FormDestroy();
+}
+
+TKyofrmMainMenu *TKyoMainFrm::mainMenu() const
+{
+    return m_mainMenu;
+}
+
+TfrmBackUp *TKyoMainFrm::backUpWindow() const
+{
+    return m_backUp;
+}
+
+TConfigForm *TKyoMainFrm::configForm() const
+{
+    return m_config;
+}
+
+bool TKyoMainFrm::loadData(const std::function<void(const QString &)> &message, const std::function<void()> &step)
+{
+    auto fail = [this](const QString &why) {
+        m_startError = why;
+        VTErr::log(QStringLiteral("TKyoMainFrm.FormCreate-") + why);
+        return false;
+    };
+    const QString dir = m_app->DBDirectry();
+    message(QStringLiteral("Initializing Works...."));
+    if (!m_app->ClearWorks())
+        return fail(QStringLiteral("%1: the work databases cannot be reset").arg(QDir::toNativeSeparators(dir)));
+    step();
+    if (!m_app->OpenDummy())
+        return fail(m_app->lastError());
+    if (m_app->LinkDBCnt() == 0)
+        return fail(QStringLiteral("VTTables.mdb: the catalogue names no data database"));
+    step();
+    step();
+    if (!m_app->CreateConnection())
+        return fail(m_app->lastError());
+    message(QStringLiteral("Loading Propertys...."));
+    m_catalogue = std::make_unique<TNutritionPropertys>(m_app->ROCon()->db());
+    if (!m_catalogue->loaded() || m_catalogue->Count() == 0)
+        return fail(QStringLiteral("the nutrient catalogue cannot be read"));
+    TNutritionPropertys::setInstance(m_catalogue.get());
+    step();
+    m_gun = std::make_unique<TGunList>(m_app->ROCon()->db());
+    m_tou = std::make_unique<TTouList>(m_app->ROCon()->db());
+    m_zin = std::make_unique<TZinList>(m_app->ROCon()->db());
+    TGunList::setInstance(m_gun.get());
+    TTouList::setInstance(m_tou.get());
+    TZinList::setInstance(m_zin.get());
+    m_app->LoadCalcBaseSeting();
+    step();
+    message(QStringLiteral("Loading RyFiles...."));
+    step();
+    message(QStringLiteral("Loading KoFiles...."));
+    step();
+    return true;
 }
 
 void TKyoMainFrm::FormCreate()
@@ -50,76 +126,27 @@ void TKyoMainFrm::FormCreate()
     title->ShowMessage(QStringLiteral("Initializing Program...."));
     title->setMaximum(7);
 
-    // Each step reports what failed; the first failure ends the sequence.
+    m_app = std::make_unique<TVortana>(QCoreApplication::applicationFilePath());
+    const QString dir = m_app->DBDirectry();
+    m_log = std::make_unique<VTErr>(dir);
     auto fail = [this](const QString &why) {
         m_startError = why;
         VTErr::log(QStringLiteral("TKyoMainFrm.FormCreate-") + why);
     };
-
-    m_app = std::make_unique<TVortana>(QCoreApplication::applicationFilePath());
-    const QString dir = m_app->DBDirectry();
-    m_log = std::make_unique<VTErr>(dir);
-    do {
-        if (!QDir(dir).exists()) {
-            fail(QStringLiteral("%1: no such data folder").arg(QDir::toNativeSeparators(dir)));
-            break;
-        }
-        if (!m_log->ok()) {
-            fail(QStringLiteral("%1: the error log cannot be written").arg(QDir::toNativeSeparators(m_log->fileName())));
-            break;
-        }
+    if (!QDir(dir).exists()) {
+        fail(QStringLiteral("%1: no such data folder").arg(QDir::toNativeSeparators(dir)));
+    } else if (!m_log->ok()) {
+        fail(QStringLiteral("%1: the error log cannot be written").arg(QDir::toNativeSeparators(m_log->fileName())));
+    } else {
         // The database files are this process's to replace (restore, compaction) for the whole run.
         m_dataLock = std::make_unique<VTDataLock>(QDir::cleanPath(dir));
-        if (!m_dataLock->tryLock(10000)) {
+        if (!m_dataLock->tryLock(10000))
             fail(QStringLiteral("%1: the data folder is in use by another Vortana program").arg(QDir::toNativeSeparators(dir)));
-            break;
-        }
-        if (!m_app->constructed()) {
+        else if (!m_app->constructed())
             fail(m_app->constructError());
-            break;
-        }
-        title->ShowMessage(QStringLiteral("Initializing Works...."));
-        if (!m_app->ClearWorks()) {
-            fail(QStringLiteral("%1: the work databases cannot be reset").arg(QDir::toNativeSeparators(dir)));
-            break;
-        }
-        title->step();
-        if (!m_app->OpenDummy()) {
-            fail(m_app->lastError());
-            break;
-        }
-        if (m_app->LinkDBCnt() == 0) {
-            fail(QStringLiteral("VTTables.mdb: the catalogue names no data database"));
-            break;
-        }
-        title->step();
-        title->step();
-        if (!m_app->CreateConnection()) {
-            fail(m_app->lastError());
-            break;
-        }
-        title->ShowMessage(QStringLiteral("Loading Propertys...."));
-        m_catalogue = std::make_unique<TNutritionPropertys>(m_app->ROCon()->db());
-        if (!m_catalogue->loaded() || m_catalogue->Count() == 0) {
-            fail(QStringLiteral("the nutrient catalogue cannot be read"));
-            break;
-        }
-        TNutritionPropertys::setInstance(m_catalogue.get());
-        title->step();
-        m_gun = std::make_unique<TGunList>(m_app->ROCon()->db());
-        m_tou = std::make_unique<TTouList>(m_app->ROCon()->db());
-        m_zin = std::make_unique<TZinList>(m_app->ROCon()->db());
-        TGunList::setInstance(m_gun.get());
-        TTouList::setInstance(m_tou.get());
-        TZinList::setInstance(m_zin.get());
-        m_app->LoadCalcBaseSeting();
-        title->step();
-        title->ShowMessage(QStringLiteral("Loading RyFiles...."));
-        title->step();
-        title->ShowMessage(QStringLiteral("Loading KoFiles...."));
-        title->step();
-        StartingErrorOccurred = false;
-    } while (false);
+        else
+            StartingErrorOccurred = !loadData([&title](const QString &m) { title->ShowMessage(m); }, [&title]() { title->step(); });
+    }
     title.reset();
 }
 
@@ -137,8 +164,63 @@ void TKyoMainFrm::FormShow()
 {
     emit started(!StartingErrorOccurred);
     if (StartingErrorOccurred) {
-        MenuItemDisable();
         VTMessageBox::warning(VTMessages::Msg58, VTMessageBox::OK, VTCommon::mrOK, this);
+        MenuItemDisable();
+        ShowBackUp();
+    } else {
+        MainMenuShow();
+    }
+}
+
+QMdiSubWindow *TKyoMainFrm::addChildWindow(QWidget *window, const QString &caption)
+{
+    window->setAttribute(Qt::WA_DeleteOnClose);
+    QMdiSubWindow *sub = m_mdi->addSubWindow(window);
+    sub->setWindowTitle(caption);
+    sub->setAttribute(Qt::WA_DeleteOnClose);
+    WndMenuAdd(sub, caption);
+    connect(sub, &QObject::destroyed, this, [this, sub]() { WndMenuDel(sub); });
+    // A child closed by its own close button takes its frame window with it.
+    connect(window, &QObject::destroyed, sub, [sub]() { sub->close(); });
+    return sub;
+}
+
+void TKyoMainFrm::WndMenuAdd(QMdiSubWindow *window, const QString &caption)
+{
+    QAction *a = N4->addAction(caption);
+    a->setData(QVariant::fromValue(static_cast<QObject *>(window)));
+    connect(a, &QAction::triggered, this, [this, window]() {
+        window->showNormal();
+        m_mdi->setActiveSubWindow(window);
+    });
+}
+
+void TKyoMainFrm::WndMenuDel(QMdiSubWindow *window)
+{
+    const QList<QAction *> actions = N4->actions();
+    for (QAction *a : actions) {
+        if (a->data().value<QObject *>() == window) {
+            N4->removeAction(a);
+            a->deleteLater();
+            return;
+        }
+    }
+}
+
+void TKyoMainFrm::MainMenuShow()
+{
+    if (!m_mainMenu) {
+        m_mainMenu = new TKyofrmMainMenu(this);
+        QMdiSubWindow *sub = addChildWindow(m_mainMenu, m_mainMenu->windowTitle());
+        sub->setWindowFlags(Qt::SubWindow | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
+        sub->adjustSize();
+        sub->move((m_mdi->width() - sub->width()) / 2, qMax(0, (m_mdi->height() - sub->height()) / 3));
+    }
+    QMdiSubWindow *sub = qobject_cast<QMdiSubWindow *>(m_mainMenu->parentWidget());
+    if (sub) {
+        sub->show();
+        m_mdi->setActiveSubWindow(sub);
+        sub->raise();
     }
 }
 
@@ -160,7 +242,6 @@ bool TKyoMainFrm::AllWindowClose(const QString &exclFrm)
                || name.contains(QStringLiteral("FindZaiLite")) || name.contains(QStringLiteral("PDiary"))
                || name.contains(QStringLiteral("MPDiary")) || name.contains(QStringLiteral("LDiary"));
     };
-    // A window that declines to close stops the whole operation instead of being asked forever.
     const QList<QMdiSubWindow *> windows = m_mdi->subWindowList(QMdiArea::CreationOrder);
     for (auto it = windows.crbegin(); it != windows.crend(); ++it) {
         QMdiSubWindow *sub = *it;
@@ -174,6 +255,104 @@ bool TKyoMainFrm::AllWindowClose(const QString &exclFrm)
     return true;
 }
 
+bool TKyoMainFrm::askAllClosed(const QString &spare)
+{
+    if (VTMessageBox::warning(VTMessages::Msg39, VTMessageBox::YesNo, VTCommon::mrNo, this) != VTCommon::mrYes)
+        return false;
+    return AllWindowClose(spare);
+}
+
+void TKyoMainFrm::ShowFoodLibrary()
+{
+}
+
+void TKyoMainFrm::ShowSetMenuLibrary()
+{
+}
+
+void TKyoMainFrm::ShowIngredientData()
+{
+}
+
+void TKyoMainFrm::ShowBackUpFromMenu()
+{
+    if (!askAllClosed(QStringLiteral("KyofrmMainMenu")))
+        return;
+    MenuItemDisable();
+    ShowBackUp();
+    if (m_mainMenu)
+        m_mainMenu->parentWidget()->close();
+}
+
+void TKyoMainFrm::ShowBackUp()
+{
+    if (!m_backUp) {
+        m_backUp = new TfrmBackUp(this);
+        addChildWindow(m_backUp, m_backUp->windowTitle());
+    }
+    QMdiSubWindow *sub = qobject_cast<QMdiSubWindow *>(m_backUp->parentWidget());
+    if (sub) {
+        sub->show();
+        m_mdi->setActiveSubWindow(sub);
+    }
+}
+
+void TKyoMainFrm::backUpClosed()
+{
+    // After a failed start that no restore repaired, the system menu stays off.
+    if (StartingErrorOccurred)
+        return;
+    MenuItemEnable();
+    QTimer::singleShot(0, this, &TKyoMainFrm::MainMenuShow);
+}
+
+void TKyoMainFrm::ShowSettings()
+{
+    if (!askAllClosed(QString()))
+        return;
+    MenuItemDisable();
+    m_config = new TConfigForm(m_app.get(), m_catalogue.get(), this);
+    m_config->setAttribute(Qt::WA_DeleteOnClose);
+    connect(m_config, &TConfigForm::closedAndSaved, this, [this](bool) {
+        MenuItemEnable();
+        QTimer::singleShot(0, this, &TKyoMainFrm::MainMenuShow);
+    });
+    m_config->show();
+}
+
+void TKyoMainFrm::ShowVersion()
+{
+    TKyofrmVersion dlg(m_app->VersinString(), this);
+    dlg.exec();
+}
+
+void TKyoMainFrm::releaseData()
+{
+    TNutritionPropertys::setInstance(nullptr);
+    TZinList::setInstance(nullptr);
+    TTouList::setInstance(nullptr);
+    TGunList::setInstance(nullptr);
+    m_zin.reset();
+    m_tou.reset();
+    m_gun.reset();
+    m_catalogue.reset();
+    m_app->CloseDummy();
+    m_app->CloseConnection();
+}
+
+bool TKyoMainFrm::reloadData(bool restored)
+{
+    Q_UNUSED(restored);
+    // The work databases are reset from their templates either way: the main database must be a fresh
+    // copy whose links point at the files now in place.
+    const bool ok = loadData([](const QString &) {}, []() {});
+    if (ok && StartingErrorOccurred) {
+        StartingErrorOccurred = false;
+        m_startError.clear();
+    }
+    return ok;
+}
+
 bool TKyoMainFrm::FormCloseQuery()
 {
     QApplication::processEvents();
@@ -182,6 +361,22 @@ bool TKyoMainFrm::FormCloseQuery()
         return false;
     if (!AllWindowClose())
         return false;
+    if (!StartingErrorOccurred && !m_exitConfirmed
+        && VTMessageBox::confirmation(VTMessages::Msg45, VTMessageBox::YesNo, VTCommon::mrYes, this) == VTCommon::mrYes) {
+        QString path = VTFileDialog::getSaveFileName(this, QStringLiteral("バックアップ作成"), TfrmBackUp::startFolder(),
+                                                     QStringLiteral("バックアップファイル(*.VTB)"));
+        if (!path.isEmpty()) {
+            if (!path.endsWith(QStringLiteral(".VTB")))
+                path += QStringLiteral(".VTB");
+            m_app->CloseDummy();
+            QString err;
+            if (VTBackup::CreateBackUp(m_app->DBDirectry(), m_app->DataBases(), path, m_app->ProgramCode().toLatin1(),
+                                       m_app->Maj(), m_app->Min(), m_app->Rev(), &err))
+                VTMessageBox::information(QStringLiteral("バックアップの作成が完了しました。"), VTMessageBox::OK, VTCommon::mrOK, this);
+            else
+                VTMessageBox::warning(QStringLiteral("バックアップ作業中にエラーが発生しました。"), VTMessageBox::OK, VTCommon::mrOK, this);
+        }
+    }
     return true;
 }
 
@@ -196,20 +391,22 @@ void TKyoMainFrm::closeEvent(QCloseEvent *event)
 
 void TKyoMainFrm::FormDestroy()
 {
-    TZinList::setInstance(nullptr);
-    TTouList::setInstance(nullptr);
-    TGunList::setInstance(nullptr);
-    TNutritionPropertys::setInstance(nullptr);
-    m_zin.reset();
-    m_tou.reset();
-    m_gun.reset();
-    m_catalogue.reset();
+    // Child windows go first: they may still refer to the libraries and lists.
+    const QList<QMdiSubWindow *> windows = m_mdi->subWindowList();
+    for (QMdiSubWindow *w : windows)
+        delete w;
     if (m_app) {
-        m_app->CloseDummy();
-        m_app->CloseConnection();
+        releaseData();
         // Compaction only after a good start: a folder that failed to start is left exactly as it is.
-        if (!StartingErrorOccurred)
-            VTBackup::CompactDB(m_app->DBDirectry(), m_app->DataBases());
+        if (!StartingErrorOccurred) {
+            TProgres progress;
+            progress.SetFormCaption(QStringLiteral("終了処理中"));
+            progress.SetMaxValue(int(m_app->DataBases().size()));
+            progress.SetLabelCaption(QString());
+            if (!qEnvironmentVariableIsSet("VORTANA_EXIT_AFTER_START"))
+                progress.show();
+            VTBackup::CompactDB(m_app->DBDirectry(), m_app->DataBases(), 3, [&progress]() { progress.IncValue(); });
+        }
     }
     m_app.reset();
     m_dataLock.reset();

@@ -1,12 +1,19 @@
 #pragma once
 
 #include <QMainWindow>
+#include <QPointer>
 
+#include <functional>
 #include <memory>
 
+class QAction;
 class QMdiArea;
+class QMdiSubWindow;
 class QMenu;
+class TConfigForm;
+class TfrmBackUp;
 class TGunList;
+class TKyofrmMainMenu;
 class TNutritionPropertys;
 class TTouList;
 class TVortana;
@@ -16,7 +23,7 @@ class VTErr;
 
 // The frame of the window program: every other window is its child. Creating it runs the start
 // sequence behind the title window; a failed step leaves StartingErrorOccurred true, and showing the
-// frame then reports the start failure instead of the main menu.
+// frame then reports the start failure and opens the backup window instead of the main menu.
 class TKyoMainFrm : public QMainWindow
 {
     Q_OBJECT
@@ -31,15 +38,42 @@ public:
     QMdiArea *mdiArea() const { return m_mdi; }
     QMenu *systemMenu() const { return N1; }
     QMenu *windowMenu() const { return N4; }
+    TKyofrmMainMenu *mainMenu() const;
+    TfrmBackUp *backUpWindow() const;
+    TConfigForm *configForm() const;
 
-    // Closes every child window except the spared ones. Returns false (and stops) when a window
-    // declines to close.
+    // Puts a window into the frame and lists it under "ウィンドウ" until it is destroyed.
+    QMdiSubWindow *addChildWindow(QWidget *window, const QString &caption);
+
+    // Closes every child window except the spared ones. Returns false (and stops) as soon as a window
+    // declines to close, so that the operation that asked is cancelled instead of asking forever.
     bool AllWindowClose(const QString &exclFrm = QString());
     void MenuItemDisable();
     void MenuItemEnable();
 
-    // Answers the exit question without asking (tests, scripted runs).
+    // Whether this edition has the ingredient master window.
+    bool hasIngredientData() const { return false; }
+
+    // Restore support: drops every connection and library, then opens them again on the (restored)
+    // data. reloadData() with restored true also resets the work databases; it returns whether the
+    // data opened, which also repairs a failed start.
+    void releaseData();
+    bool reloadData(bool restored);
+    // The backup window went away: the system menu and the main menu come back.
+    void backUpClosed();
+
+    // Answers the exit question without asking (scripted runs).
     void setExitConfirmed(bool confirmed) { m_exitConfirmed = confirmed; }
+
+public slots:
+    void MainMenuShow();
+    void ShowFoodLibrary();
+    void ShowSetMenuLibrary();
+    void ShowIngredientData();
+    void ShowBackUpFromMenu();
+    void ShowBackUp();
+    void ShowSettings();
+    void ShowVersion();
 
 signals:
     void started(bool ok);
@@ -53,6 +87,11 @@ private:
     void FormShow();
     void FormDestroy();
     bool FormCloseQuery();
+    bool loadData(const std::function<void(const QString &)> &message, const std::function<void()> &step);
+    void WndMenuAdd(QMdiSubWindow *window, const QString &caption);
+    void WndMenuDel(QMdiSubWindow *window);
+    // Message 39 and closing every other window; false when the user declined or a window stayed.
+    bool askAllClosed(const QString &spare);
 
     QMdiArea *m_mdi = nullptr;
     QMenu *N1 = nullptr;
@@ -60,6 +99,9 @@ private:
     bool m_shownOnce = false;
     bool m_exitConfirmed = false;
     QString m_startError;
+    QPointer<TKyofrmMainMenu> m_mainMenu;
+    QPointer<TfrmBackUp> m_backUp;
+    QPointer<TConfigForm> m_config;
 
     std::unique_ptr<VTErr> m_log;
     std::unique_ptr<VTDataLock> m_dataLock;

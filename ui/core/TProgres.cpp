@@ -1,0 +1,69 @@
+#include "ui/core/TProgres.h"
+
+#include <QApplication>
+#include <QLabel>
+#include <QProgressBar>
+#include <QVBoxLayout>
+
+TProgres::TProgres(QWidget *parent)
+    : QDialog(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint)
+{
+    setObjectName(QStringLiteral("Progres"));
+    auto *layout = new QVBoxLayout(this);
+    Label1 = new QLabel(this);
+    Label1->setObjectName(QStringLiteral("Label1"));
+    ProgrBar = new QProgressBar(this);
+    ProgrBar->setObjectName(QStringLiteral("ProgrBar"));
+    ProgrBar->setTextVisible(false);
+    layout->addWidget(Label1);
+    layout->addWidget(ProgrBar);
+    setMinimumWidth(360);
+}
+
+void TProgres::SetMaxValue(int n)
+{
+    ProgrBar->setMaximum(n);
+}
+
+void TProgres::SetFormCaption(const QString &text)
+{
+    setWindowTitle(text);
+}
+
+void TProgres::SetLabelCaption(const QString &text)
+{
+    Label1->setText(text);
+    QApplication::processEvents();
+}
+
+void TProgres::ResetVal()
+{
+    ProgrBar->setValue(0);
+}
+
+void TProgres::IncValue()
+{
+    ProgrBar->setValue(qMin(ProgrBar->value() + 1, ProgrBar->maximum()));
+    QApplication::processEvents();
+}
+
+int TProgres::GetValue() const
+{
+    return ProgrBar->value();
+}
+
+int TProgres::maxValue() const
+{
+    return ProgrBar->maximum();
+}
+
+QString TProgres::labelCaption() const
+{
+    return Label1->text();
+}
+
+void TProgres::showEvent(QShowEvent *event)
+{
+    QDialog::showEvent(event);
+    ResetVal();
+}

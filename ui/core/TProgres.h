@@ -1,0 +1,30 @@
+#pragma once
+
+#include <QDialog>
+
+class QLabel;
+class QProgressBar;
+
+// The small progress window of long operations. Every change lets pending events run.
+class TProgres : public QDialog
+{
+    Q_OBJECT
+public:
+    explicit TProgres(QWidget *parent = nullptr);
+
+    void SetMaxValue(int n);
+    void SetFormCaption(const QString &text);
+    void SetLabelCaption(const QString &text);
+    void ResetVal();
+    void IncValue();
+    int GetValue() const;
+    int maxValue() const;
+    QString labelCaption() const;
+
+protected:
+    void showEvent(QShowEvent *event) override;
+
+private:
+    QLabel *Label1;
+    QProgressBar *ProgrBar;
+};
