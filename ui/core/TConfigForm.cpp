@@ -69,6 +69,7 @@ TConfigForm::TConfigForm(TVortana *app, TNutritionPropertys *catalogue, QWidget 
     buttons->button(QDialogButtonBox::Close)->setText(QStringLiteral("閉じる"));
     connect(buttons, &QDialogButtonBox::rejected, this, &QWidget::close);
     layout->addWidget(buttons);
+    resize(440, 560);
 }
 
 bool TConfigForm::Save()

@@ -288,7 +288,9 @@ void TKyoMainFrm::ShowBackUp()
 {
     if (!m_backUp) {
         m_backUp = new TfrmBackUp(this);
-        addChildWindow(m_backUp, m_backUp->windowTitle());
+        QMdiSubWindow *sub = addChildWindow(m_backUp, m_backUp->windowTitle());
+        sub->resize(560, 380);
+        sub->move(qMax(0, (m_mdi->width() - sub->width()) / 2), qMax(0, (m_mdi->height() - sub->height()) / 3));
     }
     QMdiSubWindow *sub = qobject_cast<QMdiSubWindow *>(m_backUp->parentWidget());
     if (sub) {

@@ -34,7 +34,7 @@ public:
     {
         setObjectName(QStringLiteral("DropPanel"));
         setAcceptDrops(true);
-        setFrameStyle(QFrame::StyledPanel | QFrame::Sunken);
+        setStyleSheet(QStringLiteral("#DropPanel { border: 2px dashed #7f93b0; border-radius: 8px; background: #f6f9fd; }"));
     }
 
 protected:
@@ -75,6 +75,8 @@ TfrmBackUp::TfrmBackUp(TKyoMainFrm *frame)
     cl->addWidget(new QLabel(QStringLiteral("\"開始\"ボタンをクリックしてください。"), create));
     auto *start = new QPushButton(QStringLiteral("開\u3000始"), create);
     start->setObjectName(QStringLiteral("btnStart"));
+    start->setMinimumSize(140, 40);
+    cl->addSpacing(16);
     cl->addWidget(start, 0, Qt::AlignHCenter);
     cl->addStretch();
     connect(start, &QPushButton::clicked, this, &TfrmBackUp::StartBackUp);
@@ -87,7 +89,9 @@ TfrmBackUp::TfrmBackUp(TKyoMainFrm *frame)
     for (const QString &t : {QStringLiteral("バックアップﾌｧｲﾙの読み込みを行います。"), QStringLiteral("○Vortana バックアップﾌｧｲﾙ(*.VTB)"),
                              QStringLiteral("ここに読み込むバックアップファイルをドラッグして下さい。"),
                              QStringLiteral("※バックアップファイルを読み込む際、"), QStringLiteral("現状のデータは削除されます。御注意ください。")})
-        dl->addWidget(new QLabel(t, m_drop));
+        dl->addWidget(new QLabel(t, m_drop), 0, Qt::AlignHCenter);
+    dl->insertStretch(0);
+    dl->addStretch();
     rl->addWidget(m_drop);
     m_tabs->addTab(read, QStringLiteral("読み込み"));
     resize(460, 300);

@@ -1,0 +1,137 @@
+// Screenshots for review: starts the window program offscreen on a fresh data folder holding a few foods
+// and set menus, opens each window and saves a PNG of it.
+//
+//   vt_screenshots OUT_DIR
+
+#include "core/TVortana.h"
+#include "core/VTDataFolder.h"
+#include "core/TNutritionPropertys.h"
+#include "ui/core/TConfigForm.h"
+#include "ui/core/TKyoMainFrm.h"
+#include "ui/core/TKyofrmMainMenu.h"
+#include "ui/core/TKyofrmVersion.h"
+#include "ui/core/TProgres.h"
+#include "ui/core/TfrmBackUp.h"
+#include "ui/core/VTApplication.h"
+
+#include <QDir>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QProcess>
+#include <QTabWidget>
+#include <QTemporaryDir>
+#include <QThread>
+#include <QTimer>
+
+#include <cstdio>
+
+namespace {
+
+QString g_out;
+
+void settle()
+{
+    for (int i = 0; i < 10; ++i) {
+        QCoreApplication::processEvents();
+        QThread::msleep(10);
+    }
+}
+
+void save(QWidget *w, const QString &name)
+{
+    settle();
+    const QString path = g_out + u'/' + name + QStringLiteral(".png");
+    if (w->grab().save(path))
+        printf("%s\n", qPrintable(path));
+    else
+        fprintf(stderr, "vt_screenshots: cannot write %s\n", qPrintable(path));
+}
+
+// A few foods and set menus, made through the command line so that they are stored as the program stores them.
+void seed(const QString &dir)
+{
+    const QString vortana = QCoreApplication::applicationDirPath() + QStringLiteral("/vortana");
+    auto run = [&](const QStringList &args) {
+        QProcess p;
+        p.start(vortana, QStringList{QStringLiteral("--data"), dir} + args);
+        p.waitForFinished(60000);
+        return QString::fromUtf8(p.readAllStandardOutput());
+    };
+    run({QStringLiteral("foodlib"), QStringLiteral("new"), QStringLiteral("ごはん"), QStringLiteral("--servings"), QStringLiteral("1"),
+         QStringLiteral("--base"), QStringLiteral("150"), QStringLiteral("--line"), QStringLiteral("01088:150")});
+    run({QStringLiteral("foodlib"), QStringLiteral("new"), QStringLiteral("豚肉の生姜焼き"), QStringLiteral("--servings"), QStringLiteral("4"),
+         QStringLiteral("--base"), QStringLiteral("100"), QStringLiteral("--line"), QStringLiteral("11123:320"),
+         QStringLiteral("--line"), QStringLiteral("06103:20"), QStringLiteral("--line"), QStringLiteral("17007:36")});
+    run({QStringLiteral("foodlib"), QStringLiteral("new"), QStringLiteral("キャベツのサラダ"), QStringLiteral("--servings"), QStringLiteral("2"),
+         QStringLiteral("--base"), QStringLiteral("80"), QStringLiteral("--line"), QStringLiteral("06061:120"),
+         QStringLiteral("--line"), QStringLiteral("06212:30")});
+    run({QStringLiteral("foodlib"), QStringLiteral("mkdir")});
+    run({QStringLiteral("setlib"), QStringLiteral("new"), QStringLiteral("昼食Aセット")});
+}
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    VTApplication app(argc, argv);
+    QCoreApplication::setOrganizationName(QStringLiteral("Kirabune"));
+    QCoreApplication::setApplicationName(QStringLiteral("Vortana/Kyo3.1"));
+    QGuiApplication::setApplicationDisplayName(QStringLiteral("Vortana V3 栄養計算編"));
+    if (argc != 2) {
+        fprintf(stderr, "usage: vt_screenshots OUT_DIR\n");
+        return 2;
+    }
+    g_out = QDir(QString::fromLocal8Bit(argv[1])).absolutePath();
+    QDir().mkpath(g_out);
+    QTemporaryDir tmp;
+    const QString data = tmp.path() + QStringLiteral("/data");
+    const VTDataFolder::Result made = VTDataFolder::initialise(data);
+    if (!made.ok) {
+        fprintf(stderr, "vt_screenshots: %s\n", qPrintable(made.message));
+        return 1;
+    }
+    seed(data);
+    qputenv("VORTANA_DATA_DIR", data.toUtf8());
+
+    TKyoMainFrm frame;
+    frame.resize(1280, 860);
+    frame.show();
+    settle();
+    QTimer::singleShot(0, [] {});
+    settle();
+    save(&frame, QStringLiteral("01-main-menu"));
+
+    {
+        TKyofrmVersion version(frame.property("version").toString().isEmpty() ? QStringLiteral(VT_VERSION_STRING) : QString(), &frame);
+        version.show();
+        save(&version, QStringLiteral("02-product-information"));
+    }
+    {
+        TProgres progress(&frame);
+        progress.SetFormCaption(QStringLiteral("終了処理中"));
+        progress.SetMaxValue(4);
+        progress.show();
+        progress.IncValue();
+        progress.SetLabelCaption(QStringLiteral("VTR.mdb"));
+        save(&progress, QStringLiteral("03-progress"));
+    }
+    frame.ShowBackUp();
+    settle();
+    save(&frame, QStringLiteral("04-backup-create"));
+    frame.backUpWindow()->tabs()->setCurrentIndex(1);
+    save(&frame, QStringLiteral("05-backup-restore"));
+    frame.backUpWindow()->parentWidget()->close();
+    settle();
+    {
+        TConfigForm config(TVortana::instance(), TNutritionPropertys::instance(), &frame);
+        config.show();
+        save(&config, QStringLiteral("06-settings-nutrients"));
+        config.findChild<QTabWidget *>()->setCurrentIndex(1);
+        save(&config, QStringLiteral("07-settings-print"));
+        config.hide();
+    }
+    frame.setExitConfirmed(true);
+    frame.close();
+    return 0;
+}
