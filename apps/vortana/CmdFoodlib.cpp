@@ -1,0 +1,459 @@
+// foodlib: the food library without a window (list, show, new, mkdir, rename, move, copy, delete,
+// import, export).
+
+#include "CliCommands.h"
+#include "CliContext.h"
+
+#include "core/TVortana.h"
+#include "core/VTConnection.h"
+#include "dishes/AmountRules.h"
+#include "dishes/TKyoRyFileImport.h"
+#include "dishes/TKyoRyouriFile.h"
+#include "dishes/TKyoRyouriFiles.h"
+#include "documents/TVTClipBord.h"
+#include "documents/VTCatalogue.h"
+#include "documents/VTDbDate.h"
+#include "documents/VTTransaction.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QJsonArray>
+#include <QJsonObject>
+#include <QLocale>
+#include <QSqlQuery>
+
+#include <cmath>
+#include <memory>
+
+namespace {
+
+const QStringList kListColumns = {QStringLiteral("Code"), QStringLiteral("Parent"), QStringLiteral("Type"),
+                                  QStringLiteral("Name"), QStringLiteral("Ninzu"), QStringLiteral("kijun"),
+                                  QStringLiteral("Mk_Date")};
+
+// The session of one foodlib command: the data folder opened, the clipboard and the food library loaded.
+struct FoodLib
+{
+    std::unique_ptr<TVTClipBord> clipboard;
+    std::unique_ptr<TKyoRyouriFiles> library;
+};
+
+bool openFoodLib(CliContext &ctx, FoodLib &lib, QString *error)
+{
+    if (!ctx.openSession(error))
+        return false;
+    lib.clipboard = std::make_unique<TVTClipBord>();
+    lib.library = std::make_unique<TKyoRyouriFiles>(ctx.con(), ctx.app()->DBName(), QStringLiteral("Ry_LibTree"),
+                                                    QStringLiteral("Ry_Lib"));
+    if (!lib.library->LoadLibrary()) {
+        *error = QStringLiteral("the food library cannot be read: %1").arg(lib.library->lastError());
+        return false;
+    }
+    return true;
+}
+
+bool parseCode(const QString &text, int *code)
+{
+    bool ok = false;
+    *code = text.toInt(&ok);
+    return ok;
+}
+
+// The entry with this code, or nullptr (with *error) when there is none.
+TVTFile *entry(FoodLib &lib, const QString &text, QString *error)
+{
+    int code = 0;
+    if (!parseCode(text, &code)) {
+        *error = QStringLiteral("%1: not a code").arg(text);
+        return nullptr;
+    }
+    TVTFile *f = lib.library->GetItem(code);
+    if (!f)
+        *error = QStringLiteral("%1: no such food or folder").arg(code);
+    return f;
+}
+
+TVTFile *folderArg(FoodLib &lib, const QString &text, QString *error)
+{
+    TVTFile *f = entry(lib, text, error);
+    if (f && !f->isFolderLike()) {
+        *error = QStringLiteral("%1: not a folder").arg(f->FileCode());
+        return nullptr;
+    }
+    return f;
+}
+
+TKyoRyouriFile *foodArg(FoodLib &lib, const QString &text, QString *error)
+{
+    TVTFile *f = entry(lib, text, error);
+    if (!f)
+        return nullptr;
+    auto *food = dynamic_cast<TKyoRyouriFile *>(f);
+    if (!food || f->isFolderLike()) {
+        *error = QStringLiteral("%1: not a food").arg(f->FileCode());
+        return nullptr;
+    }
+    return food;
+}
+
+QVariantList listRow(const TVTFile *f)
+{
+    const auto *food = dynamic_cast<const TKyoRyouriFile *>(f);
+    const bool doc = food && !f->isFolderLike();
+    return {f->FileCode(), f->FolderCode(), int(f->FileType()), f->FileName(), doc ? food->Servings() : 0,
+            doc ? food->BaseWeight : 0.0, VTDbDate::text(f->FileDate())};
+}
+
+bool isBelow(const TVTFile *f, const TVTFile *folder, int maxDepth)
+{
+    for (const TVTFile *p = f->Folder(); p && maxDepth-- > 0; p = p->Folder())
+        if (p == folder)
+            return true;
+    return false;
+}
+
+int cmdList(CliContext &ctx, FoodLib &lib)
+{
+    const QString folderText = ctx.takeOption(QStringLiteral("--folder"));
+    const bool all = ctx.takeFlag(QStringLiteral("--all"));
+    if (!ctx.args.isEmpty())
+        return cliFail(QStringLiteral("foodlib list: unexpected %1").arg(ctx.args.first()), 2);
+    QString err;
+    TVTFile *folder = folderText.isEmpty() ? lib.library->Root() : folderArg(lib, folderText, &err);
+    if (!folder)
+        return cliFail(err);
+    QList<QVariantList> rows;
+    const int depth = lib.library->FileCnt();
+    for (const TVTFile *f : *lib.library->Items()) {
+        if (!f || f->FileCode() == 0)
+            continue;
+        const bool shown = all ? (folder->FileCode() == 0 || isBelow(f, folder, depth))
+                               : f->FolderCode() == folder->FileCode();
+        if (shown)
+            rows.append(listRow(f));
+    }
+    ctx.out.printTable(kListColumns, rows);
+    return 0;
+}
+
+int cmdShow(CliContext &ctx, FoodLib &lib)
+{
+    if (ctx.args.size() != 1)
+        return cliFail(QStringLiteral("usage: foodlib show CODE"), 2);
+    QString err;
+    TKyoRyouriFile *food = foodArg(lib, ctx.args.first(), &err);
+    if (!food)
+        return cliFail(err);
+    TRyData lines;
+    if (!food->LoadLines(lines))
+        return cliFail(QStringLiteral("%1: the lines cannot be read: %2").arg(food->FileCode()).arg(food->lastError()));
+    QJsonArray jl;
+    for (int i = 0; i < lines.Count(); ++i) {
+        const RyDataRecord *l = lines.Get(i);
+        QJsonObject o;
+        o.insert(QStringLiteral("sort_no"), i);
+        o.insert(QStringLiteral("Z_Code"), l->ZaiCode);
+        o.insert(QStringLiteral("PecNo"), l->PecNo);
+        o.insert(QStringLiteral("Name"), l->Name);
+        o.insert(QStringLiteral("Syoumi"), l->Syoumi);
+        o.insert(QStringLiteral("Junbi"), l->Junbi);
+        o.insert(QStringLiteral("Tanni"), l->Tanni);
+        o.insert(QStringLiteral("tan"), l->TanniName);
+        o.insert(QStringLiteral("jyuuryou"), l->Juuryou);
+        jl.append(o);
+    }
+    QJsonObject nutrients;
+    for (const QString &c : VTCatalogue::columns())
+        nutrients.insert(c, food->Get(c));
+    const QVariantList row = listRow(food);
+    QJsonObject o;
+    QStringList order;
+    for (qsizetype i = 0; i < kListColumns.size(); ++i)
+        o.insert(kListColumns[i], CliOutput::toJson(row[i]));
+    o.insert(QStringLiteral("Rymemo"), food->Memo());
+    o.insert(QStringLiteral("lines"), jl);
+    o.insert(QStringLiteral("nutrients"), nutrients);
+    order << kListColumns << QStringLiteral("Rymemo") << QStringLiteral("lines") << QStringLiteral("nutrients");
+    ctx.out.printObject(o, order);
+    return 0;
+}
+
+// One "--line FOODNUMBER:NET[:UNITCODE]" as the food editor would hold it.
+bool parseLine(VTConnection *con, const QString &spec, RyDataRecord *line, QString *error)
+{
+    const QStringList parts = spec.split(u':');
+    bool okNet = false, okUnit = true;
+    const double net = parts.size() >= 2 ? QLocale::c().toDouble(parts[1], &okNet) : 0.0;
+    const int unit = parts.size() >= 3 ? parts[2].toInt(&okUnit) : 1;
+    if (parts.size() < 2 || parts.size() > 3 || parts[0].isEmpty() || !okNet || !okUnit || !std::isfinite(net) || net < 0) {
+        *error = QStringLiteral("--line %1: expected FOODNUMBER:NET[:UNITCODE]").arg(spec);
+        return false;
+    }
+    QSqlQuery q(con->db());
+    // Food numbers are unique among the standard foods; an imported namesake counts after them.
+    q.prepare(QStringLiteral("SELECT PecNo, Code, Name, Ref, Wca FROM Zmst WHERE Code = ? AND Name <> ? ORDER BY PecNo LIMIT 1"));
+    q.addBindValue(parts[0]);
+    q.addBindValue(QStringLiteral("（欠番）"));
+    if (!q.exec() || !q.next()) {
+        *error = QStringLiteral("--line %1: no food number %2").arg(spec, parts[0]);
+        return false;
+    }
+    line->PecNo = q.value(0).toInt();
+    line->ZaiCode = q.value(1).toString();
+    line->Name = q.value(2).toString();
+    line->Haiki = q.value(3).toDouble();
+    line->Wca = q.value(4).toDouble();
+    q.prepare(QStringLiteral("SELECT tan, jyuuryou FROM tan_m WHERE PecNo = ? AND tan_cd = ?"));
+    q.addBindValue(line->PecNo);
+    q.addBindValue(unit);
+    if (!q.exec() || !q.next()) {
+        *error = QStringLiteral("--line %1: food %2 has no unit %3").arg(spec, parts[0]).arg(unit);
+        return false;
+    }
+    line->Tanni = unit;
+    line->TanniName = q.value(0).toString();
+    line->Juuryou = q.value(1).toDouble();
+    line->Syoumi = net;
+    line->Junbi = AmountRules::junbi(net, line->Haiki, line->Wca);
+    return true;
+}
+
+int cmdNew(CliContext &ctx, FoodLib &lib)
+{
+    const QString servingsText = ctx.takeOption(QStringLiteral("--servings"), QStringLiteral("1"));
+    const QString baseText = ctx.takeOption(QStringLiteral("--base"), QStringLiteral("100"));
+    const QString folderText = ctx.takeOption(QStringLiteral("--folder"));
+    const QString memo = ctx.takeOption(QStringLiteral("--memo"));
+    const QStringList lineSpecs = ctx.takeOptions(QStringLiteral("--line"));
+    if (ctx.args.size() != 1 || ctx.args.first().trimmed().isEmpty())
+        return cliFail(QStringLiteral("usage: foodlib new NAME --servings N --base G --line FOODNUMBER:NET[:UNITCODE] ..."), 2);
+    bool ok = false;
+    if (servingsText.toInt(&ok) < 1 || !ok)
+        return cliFail(QStringLiteral("--servings %1: a whole number of at least 1").arg(servingsText), 2);
+    const double base = QLocale::c().toDouble(baseText, &ok);
+    if (!ok || !(base >= 1) || !std::isfinite(base))
+        return cliFail(QStringLiteral("--base %1: a number of at least 1").arg(baseText), 2);
+    QString err;
+    TVTFile *folder = folderText.isEmpty() ? lib.library->Root() : folderArg(lib, folderText, &err);
+    if (!folder)
+        return cliFail(err);
+    TRyData lines;
+    for (const QString &spec : lineSpecs) {
+        auto line = std::make_unique<RyDataRecord>();
+        if (!parseLine(ctx.con(), spec, line.get(), &err))
+            return cliFail(err, 2);
+        lines.Add(line.release());
+    }
+    auto *food = dynamic_cast<TKyoRyouriFile *>(lib.library->CreateNewItem(folder));
+    if (!food)
+        return cliFail(QStringLiteral("the food library cannot make a new food"));
+    food->AssignName(ctx.args.first());
+    food->setMemo(memo);
+    for (RyDataRecord *l : lines)
+        l->Code = food->FileCode();
+    if (!food->SaveLines(lines, servingsText, baseText)) {
+        err = food->lastError();
+        lib.library->Discard(food);
+        return cliFail(QStringLiteral("the food cannot be saved: %1").arg(err));
+    }
+    QJsonObject o;
+    o.insert(QStringLiteral("Code"), food->FileCode());
+    ctx.out.printObject(o, {QStringLiteral("Code")});
+    return 0;
+}
+
+int cmdMkdir(CliContext &ctx, FoodLib &lib)
+{
+    const QString parentText = ctx.takeOption(QStringLiteral("--parent"));
+    if (!ctx.args.isEmpty())
+        return cliFail(QStringLiteral("usage: foodlib mkdir [--parent CODE]"), 2);
+    QString err;
+    TVTFile *parent = parentText.isEmpty() ? lib.library->Root() : folderArg(lib, parentText, &err);
+    if (!parent)
+        return cliFail(err);
+    TVTFile *folder = lib.library->CreateNewFolder(parent);
+    if (!folder)
+        return cliFail(QStringLiteral("the folder cannot be made: %1").arg(lib.library->lastError()));
+    QJsonObject o;
+    o.insert(QStringLiteral("Code"), folder->FileCode());
+    o.insert(QStringLiteral("Name"), folder->FileName());
+    ctx.out.printObject(o, {QStringLiteral("Code"), QStringLiteral("Name")});
+    return 0;
+}
+
+int cmdRename(CliContext &ctx, FoodLib &lib)
+{
+    if (ctx.args.size() != 2 || ctx.args[1].trimmed().isEmpty())
+        return cliFail(QStringLiteral("usage: foodlib rename CODE NAME"), 2);
+    QString err;
+    TVTFile *f = entry(lib, ctx.args[0], &err);
+    if (!f || f->FileCode() == 0)
+        return cliFail(f ? QStringLiteral("the library's root cannot be renamed") : err);
+    if (!f->setFileName(ctx.args[1]))
+        return cliFail(QStringLiteral("%1 cannot be renamed: %2").arg(f->FileCode()).arg(f->lastError()));
+    QJsonObject o;
+    o.insert(QStringLiteral("Code"), f->FileCode());
+    o.insert(QStringLiteral("Name"), f->FileName());
+    ctx.out.printObject(o, {QStringLiteral("Code"), QStringLiteral("Name")});
+    return 0;
+}
+
+int cmdMove(CliContext &ctx, FoodLib &lib)
+{
+    if (ctx.args.size() != 2)
+        return cliFail(QStringLiteral("usage: foodlib move CODE FOLDER"), 2);
+    QString err;
+    TVTFile *f = entry(lib, ctx.args[0], &err);
+    TVTFile *target = f ? folderArg(lib, ctx.args[1], &err) : nullptr;
+    if (!f || !target)
+        return cliFail(err);
+    if (!f->setFolder(target))
+        return cliFail(QStringLiteral("%1 cannot be moved: %2").arg(f->FileCode()).arg(f->lastError()));
+    QJsonObject o;
+    o.insert(QStringLiteral("Code"), f->FileCode());
+    o.insert(QStringLiteral("Parent"), f->FolderCode());
+    ctx.out.printObject(o, {QStringLiteral("Code"), QStringLiteral("Parent")});
+    return 0;
+}
+
+int cmdCopy(CliContext &ctx, FoodLib &lib)
+{
+    const QString toText = ctx.takeOption(QStringLiteral("--to"));
+    if (ctx.args.size() != 1)
+        return cliFail(QStringLiteral("usage: foodlib copy CODE [--to FOLDER]"), 2);
+    QString err;
+    TKyoRyouriFile *food = foodArg(lib, ctx.args[0], &err);
+    if (!food)
+        return cliFail(err);
+    TVTFile *target = toText.isEmpty() ? food->Folder() : folderArg(lib, toText, &err);
+    if (!target)
+        return cliFail(toText.isEmpty() ? QStringLiteral("%1 has no folder").arg(food->FileCode()) : err);
+    const std::unique_ptr<ClipRecord> rec = food->SendData();
+    TVTFile *copy = rec ? lib.library->Receive(target, *rec) : nullptr;
+    if (!copy)
+        return cliFail(QStringLiteral("%1 cannot be copied: %2").arg(food->FileCode()).arg(lib.library->lastError()));
+    QJsonObject o;
+    o.insert(QStringLiteral("Code"), copy->FileCode());
+    ctx.out.printObject(o, {QStringLiteral("Code")});
+    return 0;
+}
+
+int cmdDelete(CliContext &ctx, FoodLib &lib)
+{
+    if (ctx.args.size() != 1)
+        return cliFail(QStringLiteral("usage: foodlib delete CODE"), 2);
+    QString err;
+    TVTFile *f = entry(lib, ctx.args[0], &err);
+    if (!f || f->FileCode() == 0)
+        return cliFail(f ? QStringLiteral("the library's root cannot be deleted") : err);
+    const int code = f->FileCode();
+    lib.library->Delete(f);
+    if (lib.library->GetItem(code))
+        return cliFail(QStringLiteral("%1 was not deleted completely: %2").arg(code).arg(lib.library->lastError()));
+    QJsonObject o;
+    o.insert(QStringLiteral("Code"), code);
+    ctx.out.printObject(o, {QStringLiteral("Code")});
+    return 0;
+}
+
+int cmdImport(CliContext &ctx, FoodLib &lib)
+{
+    const QString folderText = ctx.takeOption(QStringLiteral("--folder"));
+    if (ctx.args.isEmpty())
+        return cliFail(QStringLiteral("usage: foodlib import FILE... [--folder CODE]"), 2);
+    QString err;
+    TVTFile *folder = folderText.isEmpty() ? lib.library->Root() : folderArg(lib, folderText, &err);
+    if (!folder)
+        return cliFail(err);
+    TVortana *app = ctx.app();
+    TKyoRyFileImport importer(lib.library.get(), [app] { return app->NewPecNo(); });
+    // All files or none: a refused file leaves the data as it was.
+    VTTransaction all(ctx.con());
+    if (!all.ok())
+        return cliFail(QStringLiteral("the import cannot begin: %1").arg(all.error()));
+    QList<TVTFile *> made;
+    QJsonArray result;
+    for (const QString &path : std::as_const(ctx.args)) {
+        TVTFile *food = importer.LoadFile(path, folder);
+        if (!food) {
+            all.rollback();
+            for (TVTFile *f : std::as_const(made))
+                lib.library->Discard(f);
+            return cliFail(QStringLiteral("%1: %2").arg(QDir::toNativeSeparators(path), importer.lastError()));
+        }
+        made.append(food);
+        QJsonObject o;
+        o.insert(QStringLiteral("file"), QDir::toNativeSeparators(path));
+        o.insert(QStringLiteral("Code"), food->FileCode());
+        result.append(o);
+    }
+    if (!all.commit())
+        return cliFail(QStringLiteral("the import cannot be committed: %1").arg(all.error()));
+    ctx.out.printArray(result, {QStringLiteral("file"), QStringLiteral("Code")});
+    return 0;
+}
+
+int cmdExport(CliContext &ctx, FoodLib &lib)
+{
+    const QString dir = ctx.takeOption(QStringLiteral("--to"));
+    if (ctx.args.isEmpty() || dir.isEmpty())
+        return cliFail(QStringLiteral("usage: foodlib export CODE... --to DIR"), 2);
+    if (!QFileInfo(dir).isDir())
+        return cliFail(QStringLiteral("%1: no such folder").arg(QDir::toNativeSeparators(dir)));
+    QString err;
+    QList<TKyoRyouriFile *> foods;
+    for (const QString &code : std::as_const(ctx.args)) {
+        TKyoRyouriFile *food = foodArg(lib, code, &err);
+        if (!food)
+            return cliFail(err);
+        foods.append(food);
+    }
+    QJsonArray result;
+    for (TKyoRyouriFile *food : std::as_const(foods)) {
+        QString path;
+        if (!food->FileExport(dir, &path))
+            return cliFail(QStringLiteral("%1 cannot be exported: %2").arg(food->FileCode()).arg(food->lastError()));
+        QJsonObject o;
+        o.insert(QStringLiteral("Code"), food->FileCode());
+        o.insert(QStringLiteral("file"), QDir::toNativeSeparators(path));
+        result.append(o);
+    }
+    ctx.out.printArray(result, {QStringLiteral("Code"), QStringLiteral("file")});
+    return 0;
+}
+
+int cmdFoodlib(CliContext &ctx)
+{
+    if (ctx.args.isEmpty())
+        return cliFail(QStringLiteral("usage: foodlib list|show|new|mkdir|rename|move|copy|delete|import|export ..."), 2);
+    const QString sub = ctx.args.takeFirst();
+    using Handler = int (*)(CliContext &, FoodLib &);
+    const QList<QPair<QString, Handler>> handlers = {
+        {QStringLiteral("list"), cmdList},     {QStringLiteral("show"), cmdShow},
+        {QStringLiteral("new"), cmdNew},       {QStringLiteral("mkdir"), cmdMkdir},
+        {QStringLiteral("rename"), cmdRename}, {QStringLiteral("move"), cmdMove},
+        {QStringLiteral("copy"), cmdCopy},     {QStringLiteral("delete"), cmdDelete},
+        {QStringLiteral("import"), cmdImport}, {QStringLiteral("export"), cmdExport},
+    };
+    for (const auto &[name, handler] : handlers) {
+        if (name != sub)
+            continue;
+        FoodLib lib;
+        QString err;
+        if (!openFoodLib(ctx, lib, &err))
+            return cliFail(err);
+        return handler(ctx, lib);
+    }
+    return cliFail(QStringLiteral("foodlib: unknown subcommand %1").arg(sub), 2);
+}
+
+const CliRegistrar registrar{
+    {QStringLiteral("foodlib"),
+     QStringLiteral("foodlib list [--folder CODE] [--all] | show CODE | new NAME --servings N --base G "
+                    "--line FOODNUMBER:NET[:UNITCODE]... [--folder CODE] [--memo TEXT] | mkdir [--parent CODE] | "
+                    "rename CODE NAME | move CODE FOLDER | copy CODE [--to FOLDER] | delete CODE | "
+                    "import FILE... [--folder CODE] | export CODE... --to DIR"),
+     cmdFoodlib},
+};
+
+} // namespace

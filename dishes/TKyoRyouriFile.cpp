@@ -1,0 +1,115 @@
+#include "dishes/TKyoRyouriFile.h"
+
+#include "core/VTConnection.h"
+#include "core/VTErr.h"
+#include "documents/VTSqlName.h"
+
+#include <QSqlError>
+#include <QSqlQuery>
+
+TKyoRyouriFile::TKyoRyouriFile(const TFileInfo &info) : TRyouriFile(info) {}
+
+QString TKyoRyouriFile::EditWindowCaption() const
+{
+    return QStringLiteral("食品ライブラリ > ") + QStringLiteral("食品作成:")
+           + (Name.isEmpty() ? QStringLiteral("新規食品") : Name);
+}
+
+QString TKyoRyouriFile::infoColumns() const
+{
+    return QStringLiteral("Name, Ninzu, kijun, Rymemo");
+}
+
+std::unique_ptr<ClipRecord> TKyoRyouriFile::SendData() const
+{
+    return TRyouriFile::SendData();
+}
+
+bool TKyoRyouriFile::DeleteData()
+{
+    // On the shared connection (in a savepoint when a transaction is open): a connection of its own
+    // would wait on that transaction's lock and could never commit inside it.
+    return deleteRows(QStringLiteral("TKyoRyouriFile[") + Name + QStringLiteral("]-DeleteQueryExeCute-ADOCommandExecute ERR!"));
+}
+
+bool TKyoRyouriFile::LoadLines(TRyData &lines)
+{
+    VTConnection *con = connection();
+    if (!con || !VTSqlName::allPlain({InfoTbl, DataTbl})) {
+        m_lastError = QStringLiteral("the library's tables cannot be read");
+        return false;
+    }
+    QSqlQuery q(con->db());
+    q.setForwardOnly(true);
+    q.prepare(QStringLiteral(
+                  "SELECT %1.Code AS Code, %2.sort_no, %2.PecNo, Zmst.Code AS Z_Code, Zmst.Name, %2.Syoumi, %2.Junbi, "
+                  "%2.Tanni, tan_m.tan, tan_m.jyuuryou, Zmst.Ref, Zmst.Wca "
+                  "FROM %2 INNER JOIN %1 ON %2.Ry = %1.Code "
+                  "INNER JOIN tan_m ON %2.Tanni = tan_m.tan_cd "
+                  "INNER JOIN Zmst ON tan_m.PecNo = Zmst.PecNo AND %2.PecNo = Zmst.PecNo "
+                  "WHERE %1.Code = ? ORDER BY %2.sort_no")
+                  .arg(InfoTbl, DataTbl));
+    q.addBindValue(Code);
+    if (!q.exec()) {
+        m_lastError = q.lastError().text();
+        return false;
+    }
+    while (q.next()) {
+        auto *r = new RyDataRecord;
+        r->Code = q.value(0).toInt();
+        r->PecNo = q.value(2).toInt();
+        r->ZaiCode = q.value(3).toString();
+        r->Name = q.value(4).toString();
+        r->Syoumi = q.value(5).toDouble();
+        r->Junbi = q.value(6).toDouble();
+        r->Tanni = q.value(7).toInt();
+        r->TanniName = q.value(8).toString();
+        r->Juuryou = q.value(9).toDouble();
+        r->Haiki = q.value(10).toDouble();
+        r->Wca = q.value(11).toDouble();
+        lines.Add(r);
+    }
+    return !q.lastError().isValid();
+}
+
+bool TKyoRyouriFile::SaveLines(const TRyData &lines, const QString &servingsText)
+{
+    return SaveLines(lines, servingsText, QString::number(BaseWeight, 'g', 17));
+}
+
+bool TKyoRyouriFile::SaveLines(const TRyData &lines, const QString &servingsText, const QString &baseWeightText)
+{
+    return saveRows(lines, servingsText, &baseWeightText);
+}
+
+bool TKyoRyouriFile::FileExport(const QString &expDir, QString *writtenPath)
+{
+    return writeExport(expDir, BaseWeight, writtenPath);
+}
+
+bool TKyoRyouriFile::RefreshNutrition()
+{
+    VTConnection *con = connection();
+    const QString filterLine = QStringLiteral("TRyouriFile.RefreshNutrition-ADODataSet[Ry_Filter]Open ERR!");
+    if (!con) {
+        setError(filterLine, QStringLiteral("no database connection"));
+        return false;
+    }
+    // The single row of Ry_Filter names the food last refreshed.
+    QSqlQuery q(con->db());
+    q.prepare(QStringLiteral("UPDATE Ry_Filter SET Code = ? WHERE rowid = (SELECT min(rowid) FROM Ry_Filter)"));
+    q.addBindValue(Code);
+    bool ok = q.exec();
+    if (ok && q.numRowsAffected() == 0) {
+        q.prepare(QStringLiteral("INSERT INTO Ry_Filter (Code) VALUES (?)"));
+        q.addBindValue(Code);
+        ok = q.exec();
+    }
+    if (!ok) {
+        setError(filterLine, q.lastError().text());
+        return false;
+    }
+    if (FType <= ftFolder)
+        return true;
+    return readViewRow(true);
+}

@@ -1,0 +1,46 @@
+#include "dishes/TKyoRyouriFiles.h"
+
+#include "core/VTErr.h"
+#include "dishes/TKyoRyouriFile.h"
+
+#include <QSqlQuery>
+
+TKyoRyouriFiles::TKyoRyouriFiles(VTConnection *con, const QString &db, const QString &tbl, const QString &infoTbl,
+                                 QObject *parent)
+    : TRyouriFiles(con, db, tbl, infoTbl, parent)
+{
+    RootName = QStringLiteral("食品");
+}
+
+TVTFile *TKyoRyouriFiles::CreateItem(const TFileInfo &info)
+{
+    TFileInfo i = info;
+    i.InfoTbl = QStringLiteral("Ry_Lib");
+    i.DataTbl = QStringLiteral("Ry_Lib_s");
+    return new TKyoRyouriFile(i);
+}
+
+TVTFile *TKyoRyouriFiles::ReadRowData(const QSqlQuery &row, const TFileInfo &tmpl)
+{
+    TFileInfo info = tmpl;
+    if (m_dishCols.memo >= 0)
+        info.Memo = row.value(m_dishCols.memo).toString();
+    auto *food = dynamic_cast<TKyoRyouriFile *>(TVTFiles::ReadRowData(row, info));
+    if (!food)
+        return nullptr;
+    if (food->FileType() <= ftFolder)
+        return food;
+    const QVariant ninzu = m_dishCols.ninzu >= 0 ? row.value(m_dishCols.ninzu) : QVariant();
+    const QVariant kijun = m_dishCols.kijun >= 0 ? row.value(m_dishCols.kijun) : QVariant();
+    bool okN = false, okK = false;
+    const int n = ninzu.toInt(&okN);
+    const double k = kijun.toDouble(&okK);
+    if (ninzu.isNull() || kijun.isNull() || !okN || !okK || !readNutrients(row, food, false)) {
+        VTErr::log(QStringLiteral("TKyoRyouriFiles.ReadRowData-") + food->FileName() + QStringLiteral("エラー"));
+        delete food;
+        return nullptr;
+    }
+    food->setServings(n);
+    food->BaseWeight = k;
+    return food;
+}

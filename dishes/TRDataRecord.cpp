@@ -1,0 +1,35 @@
+#include "dishes/TRDataRecord.h"
+
+#include "documents/VTRecordReader.h"
+#include "documents/VTRecordWriter.h"
+
+QByteArray TRDataRecord::toBytes() const
+{
+    VTRecordWriter w(Size);
+    w.putInt32(0, Code);
+    w.putInt16(4, Sort);
+    w.putInt32(8, PecNo);
+    w.putText(12, ZCodeField, ZCode);
+    w.putText(18, ZNameField, ZName);
+    w.putDouble(80, Syoumi);
+    w.putDouble(88, Junbi);
+    w.putInt16(96, Tanni);
+    return w.bytes();
+}
+
+TRDataRecord TRDataRecord::fromBytes(QByteArrayView bytes, bool *ok)
+{
+    TRDataRecord r;
+    VTRecordReader rd(bytes);
+    r.Code = rd.int32(0);
+    r.Sort = rd.int16(4);
+    r.PecNo = rd.int32(8);
+    r.ZCode = rd.text(12, ZCodeField);
+    r.ZName = rd.text(18, ZNameField);
+    r.Syoumi = rd.float64(80);
+    r.Junbi = rd.float64(88);
+    r.Tanni = rd.int16(96);
+    if (ok)
+        *ok = bytes.size() == Size && !rd.failed() && !rd.sawNonFinite();
+    return r;
+}

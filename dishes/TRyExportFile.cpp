@@ -1,0 +1,146 @@
+#include "dishes/TRyExportFile.h"
+
+#include "core/VTMessages.h"
+#include "documents/TVTFileType.h"
+#include "documents/VTExportFileReader.h"
+#include "documents/VTImportServices.h"
+
+#include <QFile>
+#include <QSet>
+
+#include <cmath>
+
+namespace {
+enum Tag : quint8 { tagInfo = 0, tagLine = 1, tagZai = 2, tagTan = 3 };
+
+QMap<quint8, int> recordSizes()
+{
+    return {{tagInfo, TRInfoRecord::Size}, {tagLine, TRDataRecord::Size}, {tagZai, TZaiRecord::Size},
+            {tagTan, TtanRecord::Size}};
+}
+} // namespace
+
+QByteArray TRyExportFile::toBytes() const
+{
+    QByteArray out = header.toBytes();
+    out.reserve(out.size() + 1 + TRInfoRecord::Size + lines.size() * (1 + TRDataRecord::Size)
+                + zai.size() * (1 + TZaiRecord::Size) + tan.size() * (1 + TtanRecord::Size));
+    out.append(char(tagInfo));
+    out.append(info.toBytes());
+    for (const TRDataRecord &l : lines) {
+        out.append(char(tagLine));
+        out.append(l.toBytes());
+    }
+    for (const TZaiRecord &z : zai) {
+        out.append(char(tagZai));
+        out.append(z.toBytes());
+    }
+    for (const TtanRecord &t : tan) {
+        out.append(char(tagTan));
+        out.append(t.toBytes());
+    }
+    return out;
+}
+
+QString TRyExportFile::refusalMessage() const
+{
+    switch (m_refusal) {
+    case rfNone: return QString();
+    case rfOlderVersion: return VTMessages::Msg49;
+    case rfNewerVersion: return VTMessages::Msg50;
+    case rfNotAFoodFile: break;
+    }
+    return VTMessages::Msg41;
+}
+
+bool TRyExportFile::refuse(Refusal why, const QString &detail)
+{
+    m_refusal = why;
+    m_error = detail;
+    return false;
+}
+
+bool TRyExportFile::readFile(const QString &path)
+{
+    QFile f(path);
+    if (!f.open(QIODevice::ReadOnly))
+        return refuse(rfNotAFoodFile, QStringLiteral("cannot be read: %1").arg(f.errorString()));
+    if (f.size() > VTExportFileReader::MaxFileSize)
+        return refuse(rfNotAFoodFile, QStringLiteral("too large for an export file (%1 bytes)").arg(f.size()));
+    const QByteArray bytes = f.read(VTExportFileReader::MaxFileSize + 1);
+    if (bytes.size() > VTExportFileReader::MaxFileSize)
+        return refuse(rfNotAFoodFile, QStringLiteral("too large for an export file"));
+    return parse(bytes);
+}
+
+bool TRyExportFile::parse(const QByteArray &bytes)
+{
+    m_refusal = rfNone;
+    m_error.clear();
+    hasInfo = false;
+    info = TRInfoRecord();
+    lines.clear();
+    zai.clear();
+    tan.clear();
+
+    if (!VTExportHeader::parse(bytes, &header))
+        return refuse(rfNotAFoodFile, QStringLiteral("shorter than an export file header"));
+    if (header.program != VTExportHeader::programCode())
+        return refuse(rfNotAFoodFile, QStringLiteral("not an export file of this program"));
+    QString message;
+    if (!VTImportServices::ChkFileVersion(header, &message))
+        return refuse(message == VTMessages::Msg49 ? rfOlderVersion : rfNewerVersion,
+                      QStringLiteral("written by version %1.%2, this is %3.%4")
+                          .arg(header.major).arg(header.minor)
+                          .arg(VTExportHeader::runningMajor()).arg(VTExportHeader::runningMinor()));
+    if (header.type != ftKyoCook && header.type != ftCook)
+        return refuse(rfNotAFoodFile, QStringLiteral("a document of type %1, not a food").arg(header.type));
+
+    VTExportFileReader reader(recordSizes());
+    if (!reader.parse(bytes))
+        return refuse(rfNotAFoodFile, reader.error());
+    for (const VTExportFileReader::Record &r : reader.records()) {
+        bool ok = false;
+        switch (r.tag) {
+        case tagInfo:
+            info = TRInfoRecord::fromBytes(r.bytes, &ok);
+            hasInfo = true;
+            break;
+        case tagLine:
+            lines.append(TRDataRecord::fromBytes(r.bytes, &ok));
+            break;
+        case tagZai:
+            zai.append(TZaiRecord::fromBytes(r.bytes, &ok));
+            break;
+        case tagTan:
+            tan.append(TtanRecord::fromBytes(r.bytes, &ok));
+            break;
+        }
+        if (!ok)
+            return refuse(rfNotAFoodFile, QStringLiteral("record of tag %1 at byte %2 holds a value that is not a number")
+                                              .arg(r.tag).arg(r.offset - 1));
+    }
+    return check();
+}
+
+bool TRyExportFile::check()
+{
+    QSet<qint32> ingredients;
+    for (const TZaiRecord &z : std::as_const(zai)) {
+        if (ingredients.contains(z.PecNo))
+            return refuse(rfNotAFoodFile, QStringLiteral("ingredient %1 is carried twice").arg(z.PecNo));
+        ingredients.insert(z.PecNo);
+    }
+    QSet<QPair<qint32, qint32>> units;
+    for (const TtanRecord &t : std::as_const(tan)) {
+        if (units.contains({t.PecNo, t.TanCd}))
+            return refuse(rfNotAFoodFile, QStringLiteral("unit %1 of ingredient %2 is carried twice").arg(t.TanCd).arg(t.PecNo));
+        units.insert({t.PecNo, t.TanCd});
+        if (!(t.jyuuryou > 0))
+            return refuse(rfNotAFoodFile, QStringLiteral("unit %1 of ingredient %2 weighs nothing").arg(t.TanCd).arg(t.PecNo));
+    }
+    for (const TRDataRecord &l : std::as_const(lines))
+        if (!ingredients.contains(l.PecNo))
+            return refuse(rfNotAFoodFile, QStringLiteral("a line names ingredient %1, which the file does not carry").arg(l.PecNo));
+    return true;
+}

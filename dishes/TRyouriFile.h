@@ -1,0 +1,79 @@
+#pragma once
+
+#include "dishes/TNutrition.h"
+#include "dishes/TRyData.h"
+#include "documents/TVTFile.h"
+
+class TRyExportFile;
+
+// A dish of the dish library: ingredient lines with amounts in their units, servings, memo, and the
+// nutrient values per serving that the library view yields for it. Stored in the registry table
+// (Ry_Lib) and the line table (Ry_Lib_s); every save replaces the dish's rows in one transaction.
+//
+// Failures are logged with their fixed lines, roll back what they began and leave the stored dish as
+// it was; lastError() says why.
+class TRyouriFile : public TVTFile
+{
+public:
+    explicit TRyouriFile(const TFileInfo &info);
+    ~TRyouriFile() override;
+
+    QString EditWindowCaption() const override;
+    std::unique_ptr<ClipRecord> SendData() const override;
+    bool DeleteData() override;
+    // While open: appends the lines to the editor's list (EditData).
+    bool Load() override;
+    // Appends the stored lines, in their order and in their units, to lines. Lines whose unit row or
+    // ingredient is missing from the master are left out.
+    virtual bool LoadLines(TRyData &lines);
+    void Open(QObject *owner) override;
+    // Saves the editor's lines (EditData) with the current servings.
+    bool Save() override;
+    // Replaces the stored dish with these lines (positions renumbered 0..n-1) and the servings text,
+    // which must be an integer; then refreshes the values from the view and registers the dish.
+    virtual bool SaveLines(const TRyData &lines, const QString &servingsText);
+    bool ReceiveDB(TVTFile *recFolder, const ClipRecord &rec) override;
+    bool FileExport(const QString &expDir, QString *writtenPath = nullptr) override;
+    // Re-reads servings, memo and nutrient values of this dish from the library view.
+    virtual bool RefreshNutrition();
+
+    // Value of the nutrient column field (exact spelling); 0 when there is no such column.
+    double Get(const QString &field) const;
+    // Sets it; nothing when there is no such column.
+    void Put(const QString &field, double value);
+    // Takes ownership.
+    void AddNutrition(Nutritions *value);
+    const TNutrition &Nuts() const { return m_nuts; }
+    // Sets the value at a catalogue position (the library load reads the columns in that order).
+    void PutAt(int index, double value);
+
+    int Servings() const { return Ninzu; }
+    void setServings(int n) { Ninzu = n; }
+    QString Memo() const { return memo; }
+    void setMemo(const QString &m) { memo = m; }
+
+    // The editor's lines while it is open (owned by the editor).
+    TRyData *EditData = nullptr;
+
+protected:
+    // The columns a paste copies from the source's Info tail, in order.
+    virtual QString infoColumns() const;
+    // Deletes the registry row and the lines in one unit of work; execLine is the failure line of a statement.
+    bool deleteRows(const QString &execLine);
+    // baseWeightText nullptr: the row keeps no base weight (the dish of the base edition).
+    bool saveRows(const TRyData &lines, const QString &servingsText, const QString *baseWeightText);
+    bool readViewRow(bool withBaseWeight);
+    // Reads back name, date, type and memo of the registry row after a paste.
+    bool readRegistryRow();
+    // Builds the export file contents: header, information record with base weight kijun, the lines in
+    // grams, the ingredients and their units.
+    bool buildExport(double kijun, TRyExportFile &file);
+    bool writeExport(const QString &expDir, double kijun, QString *writtenPath);
+    virtual void takeBaseWeight(double kijun) { Q_UNUSED(kijun); }
+
+    int Ninzu = 0;
+    QString memo;
+
+private:
+    TNutrition m_nuts;
+};

@@ -1,0 +1,149 @@
+#pragma once
+
+#include "documents/ClipRecord.h"
+#include "documents/TFileInfo.h"
+#include "documents/TVTFileType.h"
+
+#include <QByteArray>
+#include <QDateTime>
+#include <QList>
+#include <QPointer>
+#include <QObject>
+#include <QString>
+
+#include <memory>
+
+class QSqlQuery;
+class TVTFileList;
+class TVTFiles;
+class VTConnection;
+
+// The base of every document and folder of a library: the registry row in memory (code, name, date,
+// type, folder), the link to the enclosing folder object, rename and move, the open/editing state,
+// and the operations each kind of document overrides (load, save, delete, clipboard copy and paste,
+// export, calculation table).
+//
+// Database work runs on the owning collection's connection. Operations return false on failure,
+// write their fixed failure line to the error log and leave a readable reason in lastError(); none
+// of them shows a window. The object is owned by its collection.
+class TVTFile
+{
+public:
+    explicit TVTFile(const TFileInfo &info);
+    virtual ~TVTFile();
+    TVTFile(const TVTFile &) = delete;
+    TVTFile &operator=(const TVTFile &) = delete;
+
+    int FileCode() const { return Code; }
+    QString FileName() const { return Name; }
+    // Rename: writes the registry row (creating it, dated now, when there is none yet), then asks
+    // the collection's windows to refresh. Renaming to the same name writes nothing.
+    virtual bool setFileName(const QString &name);
+    // Sets the name of a document that is not stored yet (its first save writes it); no database work.
+    void AssignName(const QString &name) { Name = name; }
+    TVTFile *Folder() const { return ObjParent; }
+    // Move into folder when CanMoveTo allows it: writes Parent of the registry row, then changes the
+    // folder in memory. A document without a registry row is not moved.
+    virtual bool setFolder(TVTFile *folder);
+    // Records the enclosing folder object while a collection links its tree; no database work.
+    void LinkFolder(TVTFile *folder) { ObjParent = folder; }
+    int FolderCode() const { return ParentFile; }
+    TVTFileType FileType() const { return FType; }
+    QDateTime FileDate() const { return Mk_Date; }
+    void setFileDate(const QDateTime &d) { Mk_Date = d; }
+    TVTFiles *FileSystem() const { return FileSys; }
+    void *AtherInfo() const { return Info; }
+    void setAtherInfo(void *info) { Info = info; }
+    QString useDB() const { return DBPath; }
+    QString readTbl() const { return TblName; }
+    QString writeTbl() const { return InfoTbl; }
+    QString Data_Tbl() const { return DataTbl; }
+    QString Data_Tbl_s() const { return DataTbl_s; }
+    QString TypeName() const;
+    bool Editing() const { return Opend; }
+    QObject *Form() const { return EditForm; }
+    bool ControlFlag() const { return ControlFlg; }
+    // Clearing the mark also clears it on every enclosing folder.
+    virtual void setControlFlag(bool mark);
+    bool isFolderLike() const;
+
+    virtual QString EditWindowCaption() const { return QString(); }
+    // A folder cannot move onto itself, its current folder or into its own subtree; the root never
+    // moves; anything may move to the root.
+    virtual bool CanMoveTo(const TVTFile *target) const;
+    // A new clipboard entry describing this document for a later paste (the caller, normally the
+    // clipboard, owns it); nullptr for kinds that cannot be copied.
+    virtual std::unique_ptr<ClipRecord> SendData() const { return nullptr; }
+    // Deletes the document's own rows. The base deletes the registry row (all a folder has).
+    virtual bool DeleteData();
+    virtual bool DeleteCalcTable();
+    // Reads the contents for an open editor; nothing in the base.
+    virtual bool Load() { return true; }
+    // Puts the document into its collection's list of stored documents (first save or paste) and
+    // asks every window of the collection to refresh.
+    void RegisterItem();
+    QByteArray GetExportHeader() const;
+    // The editor's state: set by the editor window that shows the document.
+    virtual void Open(QObject *owner);
+    virtual void Close();
+    // Asks the editor window, if any, to close.
+    void FormClose();
+    // The base writes the registry row after DeleteData.
+    virtual bool Save();
+    // Refused (false, the mark cleared on the document and its folders) while open in an editor, or
+    // when its rows cannot be deleted; otherwise deletes the rows and the clipboard entry.
+    virtual bool Delete();
+    // Paste: creates this new document's rows from the clipboard entry under recFolder.
+    virtual bool ReceiveDB(TVTFile *recFolder, const ClipRecord &rec);
+    // Writes the export file into expDir (atomically); *writtenPath gets the file's path.
+    virtual bool FileExport(const QString &expDir, QString *writtenPath = nullptr);
+    virtual bool InsertCalcTable() { return DeleteCalcTable(); }
+
+    QString ExportExtension() const;
+    // A free file name in dir for this document's export: name + extension, then name + "1", "2", ...
+    // The name is first made safe as a file name. Empty when dir is not an existing folder.
+    QString ExportFileName(const QString &dir) const;
+    // The document name as a file name: no path separators, control or reserved characters, not
+    // "." or "..", not empty.
+    static QString SafeFileBaseName(const QString &name);
+
+    // Writes one tag byte and one record per row of the query (see TZaiRecord / TtanRecord for the
+    // columns). False when a row cannot be read.
+    static bool WriteZaiRecords(QByteArray &out, char tag, QSqlQuery &rows);
+    static bool WriteTanRecords(QByteArray &out, char tag, QSqlQuery &rows);
+
+    QString lastError() const { return m_lastError; }
+
+    // Editor state, set by the window layer.
+    QPointer<QObject> EditForm;
+    QPointer<QObject> CalcForm;
+    bool Opend = false;
+
+protected:
+    VTConnection *connection() const;
+    void setError(const QString &logLine, const QString &detail) const;
+    void refreshForms(TVTFile *chgRoot) const;
+
+    int Code = 0;
+    QString Name;
+    QDateTime Mk_Date;
+    TVTFileType FType = ftRoot;
+    TVTFile *ObjParent = nullptr;
+    int ParentFile = 0;
+    QString DBPath;
+    QString TblName;
+    QString InfoTbl;
+    QString DataTbl;
+    QString DataTbl_s;
+    QString WTblName;
+    QString WTbl_s;
+    void *Info = nullptr;
+    bool ControlFlg = false;
+    TVTFiles *FileSys = nullptr;
+    mutable QString m_lastError;
+
+private:
+    friend class TVTFileList;
+    // The lists whose entries hold this document, once per entry.
+    QList<TVTFileList *> referers;
+};

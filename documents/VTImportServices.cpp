@@ -1,0 +1,175 @@
+#include "documents/VTImportServices.h"
+
+#include "core/VTConnection.h"
+#include "core/VTErr.h"
+#include "core/VTMessages.h"
+#include "documents/VTCatalogue.h"
+#include "documents/VTTransaction.h"
+
+#include <QSqlError>
+#include <QSqlQuery>
+
+VTImportServices::VTImportServices(VTConnection *con, std::function<int()> newPecNo)
+    : m_con(con)
+    , m_newPecNo(std::move(newPecNo))
+{
+}
+
+bool VTImportServices::fail(const QString &logLine, const QString &detail)
+{
+    VTErr::log(logLine);
+    m_lastError = detail;
+    return false;
+}
+
+bool VTImportServices::ChkFileVersion(const VTExportHeader &header, QString *message)
+{
+    const int major = VTExportHeader::runningMajor();
+    const int minor = VTExportHeader::runningMinor();
+    if (header.major == major && header.minor == minor)
+        return true;
+    const bool older = header.major < major || (header.major == major && header.minor < minor);
+    if (message)
+        *message = older ? VTMessages::Msg49 : VTMessages::Msg50;
+    return false;
+}
+
+bool VTImportServices::inportZstDelete()
+{
+    VTTransaction tx(m_con);
+    if (!tx.ok())
+        return fail(QStringLiteral("TBaseFileForm.inportZstDelete-DeleteQueryExeCute-ADOConnection ERR!"), tx.error());
+    QString err;
+    if (!m_con->exec(QStringLiteral("DELETE FROM inportZmst"), &err)
+        || !m_con->exec(QStringLiteral("DELETE FROM inporttan_m"), &err))
+        return fail(QStringLiteral("-TBaseFileForm.inportZstDeleteDeleteQueryExeCute-ADOCommandExecute ERR!"), err);
+    if (!tx.commit())
+        return fail(QStringLiteral("TBaseFileForm.inportZstDelete-DeleteQueryExeCute-ADOConnection ERR!"), tx.error());
+    return true;
+}
+
+bool VTImportServices::LoadZmst(const QList<TZaiRecord> &zai, const QList<TtanRecord> &tan)
+{
+    VTTransaction tx(m_con);
+    if (!tx.ok())
+        return fail(QStringLiteral("ListBase.inportZmst-inportZmstAppendErr"), tx.error());
+    if (!inportZstDelete())
+        return false;
+
+    const QStringList cols = VTCatalogue::columns();
+    QStringList marks;
+    for (qsizetype i = 0; i < 10 + cols.size(); ++i)
+        marks.append(QStringLiteral("?"));
+    QSqlQuery z(m_con->db());
+    if (!z.prepare(QStringLiteral("INSERT INTO inportZmst (Z_Code, PecNo, Mancd, Name, D_S, tou_cd, zin_cd, syou_cd, ref, Wca, ")
+                   + cols.join(QStringLiteral(", ")) + QStringLiteral(") VALUES (") + marks.join(u',') + u')'))
+        return fail(QStringLiteral("ListBase.inportZmst-inportZmstAppendErr"), z.lastError().text());
+    for (const TZaiRecord &r : zai) {
+        z.addBindValue(r.ZCode);
+        z.addBindValue(r.PecNo);
+        z.addBindValue(r.Mancd);
+        z.addBindValue(r.Name);
+        z.addBindValue(r.DS);
+        z.addBindValue(r.tou_cd);
+        z.addBindValue(r.zin_cd);
+        z.addBindValue(r.syou_cd);
+        z.addBindValue(r.ref);
+        z.addBindValue(r.wca);
+        for (qsizetype i = 0; i < cols.size(); ++i)
+            z.addBindValue(i < TZaiRecord::NutritionCount ? r.Nutrition[size_t(i)] : 0.0);
+        if (!z.exec())
+            return fail(QStringLiteral("ListBase.inportZmst-inportZmstAppendErr"), z.lastError().text());
+    }
+
+    QSqlQuery t(m_con->db());
+    if (!t.prepare(QStringLiteral("INSERT INTO inporttan_m (Z_Code, PecNo, tan_cd, tan, jun, jyuuryou) VALUES (?, ?, ?, ?, ?, ?)")))
+        return fail(QStringLiteral("ListBase.inportZmst-inportTanAppendError"), t.lastError().text());
+    for (const TtanRecord &r : tan) {
+        t.addBindValue(r.ZCode);
+        t.addBindValue(r.PecNo);
+        t.addBindValue(r.TanCd);
+        t.addBindValue(r.Name);
+        t.addBindValue(r.jun);
+        t.addBindValue(r.jyuuryou);
+        if (!t.exec())
+            return fail(QStringLiteral("ListBase.inportZmst-inportTanAppendError"), t.lastError().text());
+    }
+
+    QString err;
+    // Same food number and name as a food of the master: that food (the oldest, should there be two).
+    if (!m_con->exec(QStringLiteral(
+            "UPDATE inportZmst SET NewPecNo = (SELECT min(Zmst.PecNo) FROM Zmst "
+            "WHERE Zmst.Code = inportZmst.Z_Code AND Zmst.Name = inportZmst.Name) "
+            "WHERE EXISTS (SELECT 1 FROM Zmst WHERE Zmst.Code = inportZmst.Z_Code AND Zmst.Name = inportZmst.Name)"),
+                     &err))
+        return fail(QStringLiteral("ListBase.LoadZmst-SQL-setNewPecNoExecute-Error"), err);
+
+    QList<qint64> fresh;
+    {
+        QSqlQuery q(m_con->db());
+        q.setForwardOnly(true);
+        if (!q.exec(QStringLiteral("SELECT rowid FROM inportZmst WHERE NewPecNo IS NULL OR NewPecNo = 0 ORDER BY rowid")))
+            return fail(QStringLiteral("ListBase.LoadZmst-Edit-NewPecNo.Execute-Error"), q.lastError().text());
+        while (q.next())
+            fresh.append(q.value(0).toLongLong());
+    }
+    QSqlQuery number(m_con->db());
+    number.prepare(QStringLiteral("UPDATE inportZmst SET NewPecNo = ? WHERE rowid = ?"));
+    for (const qint64 row : std::as_const(fresh)) {
+        number.addBindValue(m_newPecNo ? m_newPecNo() : 0);
+        number.addBindValue(row);
+        if (!m_newPecNo || !number.exec())
+            return fail(QStringLiteral("ListBase.LoadZmst-Edit-NewPecNo.Execute-Error"),
+                        m_newPecNo ? number.lastError().text() : QStringLiteral("no record numbers"));
+    }
+
+    if (!m_con->exec(QStringLiteral(
+            "UPDATE inporttan_m SET NewPecNo = (SELECT inportZmst.NewPecNo FROM inportZmst "
+            "WHERE inportZmst.PecNo = inporttan_m.PecNo) "
+            "WHERE EXISTS (SELECT 1 FROM inportZmst WHERE inportZmst.PecNo = inporttan_m.PecNo)"),
+                     &err))
+        return fail(QStringLiteral("ListBase.LoadZmst-SQL inporttan_m NewPecNo UpdateError"), err);
+
+    if (!tx.commit())
+        return fail(QStringLiteral("ListBase.inportZmst-inportZmstAppendErr"), tx.error());
+    return true;
+}
+
+bool VTImportServices::inportZmst()
+{
+    VTTransaction tx(m_con);
+    if (!tx.ok())
+        return fail(QStringLiteral("TBaseFileForm.inportZmst-DBConnection-Error"), tx.error());
+    QString err;
+    if (!m_con->exec(QStringLiteral("DELETE FROM inportZmst WHERE EXISTS "
+                                    "(SELECT 1 FROM Zmst WHERE Zmst.PecNo = inportZmst.NewPecNo)"),
+                     &err))
+        return fail(QStringLiteral("TBaseFileForm.inportZmst-SQL-ExistingZaiDelete-ExecuteError"), err);
+    if (!m_con->exec(QStringLiteral("DELETE FROM inporttan_m WHERE NOT EXISTS "
+                                    "(SELECT 1 FROM inportZmst WHERE inportZmst.NewPecNo = inporttan_m.NewPecNo)"),
+                     &err))
+        return fail(QStringLiteral("TBaseFileForm.inportZmst-SQL-ExistingTanDelete-ExecuteError"), err);
+    const QString sqlZmst = QStringLiteral("INSERT INTO Zmst (Code, ManCD, PecNo, Name, D_S, tou_cd, zin_cd, syou_cd, Ref, Wca, ")
+                            + VTCatalogue::selectList(QString())
+                            + QStringLiteral(") SELECT inportZmst.Z_Code, inportZmst.ManCD, inportZmst.NewPecNo, "
+                                             "inportZmst.Name, inportZmst.D_S, inportZmst.tou_cd, "
+                                             "inportZmst.zin_cd, inportZmst.syou_cd, inportZmst.Ref, inportZmst.Wca, ")
+                            + VTCatalogue::selectList(QStringLiteral("inportZmst")) + QStringLiteral(" FROM inportZmst");
+    if (!m_con->exec(sqlZmst, &err))
+        return fail(QStringLiteral("TBaseFileForm.inportZmst-Zmst-inportExecuteError"), err);
+    // Every food has the units gram (1) and kilogram (2); a file that lacks them must not leave a
+    // food whose gram lines point at nothing.
+    const QString sqlTan = QStringLiteral(
+        "INSERT INTO tan_m (Z_Code, PecNo, tan_cd, tan, jun, jyuuryou) SELECT inporttan_m.Z_Code, "
+        "inporttan_m.NewPecNo, inporttan_m.tan_cd, inporttan_m.tan, inporttan_m.jun, inporttan_m.jyuuryou FROM inporttan_m");
+    const QString sqlGram = QStringLiteral(
+        "INSERT INTO tan_m (Z_Code, PecNo, tan_cd, tan, jun, jyuuryou) "
+        "SELECT inportZmst.Z_Code, inportZmst.NewPecNo, %1, '%2', %1, %3 FROM inportZmst WHERE NOT EXISTS "
+        "(SELECT 1 FROM tan_m WHERE tan_m.PecNo = inportZmst.NewPecNo AND tan_m.tan_cd = %1)");
+    if (!m_con->exec(sqlTan, &err) || !m_con->exec(sqlGram.arg(1).arg(QStringLiteral("g")).arg(1.0, 0, 'f', 1), &err)
+        || !m_con->exec(sqlGram.arg(2).arg(QStringLiteral("kg")).arg(1000.0, 0, 'f', 1), &err))
+        return fail(QStringLiteral("TBaseFileForm.inportZmst-Tan_m-inportExecuteError"), err);
+    if (!tx.commit())
+        return fail(QStringLiteral("TBaseFileForm.inportZmst-DBConnection-Error"), tx.error());
+    return true;
+}
