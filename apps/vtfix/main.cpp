@@ -8,6 +8,7 @@
 #include "ui/core/VTMessageBox.h"
 
 #include <QApplication>
+#include <QDir>
 #include <QLabel>
 #include <QTemporaryDir>
 #include <QVBoxLayout>
@@ -38,7 +39,9 @@ int main(int argc, char **argv)
     QApplication::processEvents();
 
     // The main and work databases are private copies, so a running window program is not disturbed.
-    QTemporaryDir scratch;
+    QTemporaryDir scratch(QDir::tempPath() + QStringLiteral("/vtfix-XXXXXX"));
+    if (!scratch.isValid())
+        return 1;
     TVTForUpdater vortana(QCoreApplication::applicationFilePath(), dataDir, scratch.path());
     VTErr log(vortana.DBDirectry(), false);
     TMasterUpdate::Result r;

@@ -84,7 +84,7 @@ int main(int argc, char **argv)
     }
     g_out = QDir(QString::fromLocal8Bit(argv[1])).absolutePath();
     QDir().mkpath(g_out);
-    QTemporaryDir tmp;
+    QTemporaryDir tmp(QDir::tempPath() + QStringLiteral("/vt-screens-XXXXXX"));
     const QString data = tmp.path() + QStringLiteral("/data");
     const VTDataFolder::Result made = VTDataFolder::initialise(data);
     if (!made.ok) {
