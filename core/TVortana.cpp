@@ -148,25 +148,6 @@ std::unique_ptr<VTConnection> TVortana::OpenConnection(bool readOnly, QString *e
     return VTConnection::openMain(DBPath, DBDir, WorksPath(), readOnly, error);
 }
 
-QStringList TVortana::CatalogDataBases(QString *error) const
-{
-    QStringList files;
-    VTConnection::Options ro;
-    ro.readOnly = true;
-    auto cat = VTConnection::open(CatalogPath(), DBDir, ro, error);
-    if (!cat)
-        return files;
-    QSqlQuery q(cat->db());
-    if (!q.exec(QStringLiteral("SELECT Tables.DBName FROM Tables GROUP BY Tables.DBName;"))) {
-        if (error)
-            *error = q.lastError().text();
-        return files;
-    }
-    while (q.next())
-        files.append(q.value(0).toString());
-    return files;
-}
-
 bool TVortana::LinkTable(const QString &fileName, const QString &linkName, const QString &remoteName)
 {
     if (!m_rwCon)
@@ -294,48 +275,11 @@ bool TVortana::Linkedchk2(bool ShowProgress)
     return linkCatalog(DBPath2, false, ShowProgress);
 }
 
-bool TVortana::LinkDummy2(bool ShowProgress)
+bool TVortana::readCatalogFiles(QStringList *files)
 {
     VTConnection::Options ro;
     ro.readOnly = true;
     QString err;
-    auto cat = VTConnection::open(CatalogPath(), DBDir, ro, &err);
-    if (!cat) {
-        VTErr::log(QStringLiteral("TVortana.LinkDummy-ADOConnection ERR!"));
-        m_lastError = err;
-        return false;
-    }
-    if (!openLinkTarget(DBPath2, "LinkDummy"))
-        return false;
-    QSqlQuery q(cat->db());
-    if (!q.exec(QStringLiteral("SELECT Tables.DBName FROM Tables GROUP BY Tables.DBName;"))) {
-        VTErr::log(QStringLiteral("TVortana.LinkDummy-ADODataSet[Tables]Open ERR!"));
-        return false;
-    }
-    m_linkDBCnt = 0;
-    QStringList files;
-    while (q.next())
-        files.append(q.value(0).toString());
-    if (q.lastError().isValid()) {
-        VTErr::log(QStringLiteral("TVortana.LinkDummy-ADODataSet[Tables]Reading ERR!"));
-        return false;
-    }
-    if (ShowProgress && m_progress.extendMax)
-        m_progress.extendMax(int(files.size()));
-    bool all = true;
-    for (const QString &f : files) {
-        all = LinkTable(f, QStringLiteral("Dummy") + f.left(f.size() - 4), QStringLiteral("Dummy")) && all;
-        if (ShowProgress && m_progress.step)
-            m_progress.step();
-    }
-    return all;
-}
-
-bool TVortana::OpenDummy()
-{
-    QString err;
-    VTConnection::Options ro;
-    ro.readOnly = true;
     auto cat = VTConnection::open(CatalogPath(), DBDir, ro, &err);
     if (!cat) {
         VTErr::log(QStringLiteral("TVortana.LinkDummy-ADOConnection ERR!"));
@@ -348,16 +292,42 @@ bool TVortana::OpenDummy()
         m_lastError = q.lastError().text();
         return false;
     }
-    m_linkDBCnt = 0;
-    m_dummyCon.clear();
-    QStringList files;
     while (q.next())
-        files.append(q.value(0).toString());
+        files->append(q.value(0).toString());
     if (q.lastError().isValid()) {
         VTErr::log(QStringLiteral("TVortana.LinkDummy-ADODataSet[Tables]Reading ERR!"));
+        m_lastError = q.lastError().text();
         return false;
     }
-    for (const QString &f : files) {
+    return true;
+}
+
+bool TVortana::LinkDummy2(bool ShowProgress)
+{
+    QStringList files;
+    if (!readCatalogFiles(&files) || !openLinkTarget(DBPath2, "LinkDummy"))
+        return false;
+    m_linkDBCnt = 0;
+    if (ShowProgress && m_progress.extendMax)
+        m_progress.extendMax(int(files.size()));
+    bool all = true;
+    for (const QString &f : std::as_const(files)) {
+        all = LinkTable(f, QStringLiteral("Dummy") + f.left(f.size() - 4), QStringLiteral("Dummy")) && all;
+        if (ShowProgress && m_progress.step)
+            m_progress.step();
+    }
+    return all;
+}
+
+bool TVortana::OpenDummy()
+{
+    QStringList files;
+    if (!readCatalogFiles(&files))
+        return false;
+    m_linkDBCnt = 0;
+    m_dummyCon.clear();
+    QString err;
+    for (const QString &f : std::as_const(files)) {
         if (!isPlainFileName(f)) {
             VTErr::log(QStringLiteral("TVortana.LinkDummy-ADOConnection ERR!"));
             m_lastError = QStringLiteral("%1: the catalogue names a file outside the data folder").arg(f);

@@ -66,8 +66,6 @@ public:
     QString ProgramCode() const { return lPgCode; }
     // The data databases handled by backup, restore and compaction, in their fixed order.
     QStringList DataBases() const { return m_dataBases; }
-    // Every data database named by the catalogue, distinct, in catalogue order.
-    QStringList CatalogDataBases(QString *error = nullptr) const;
 
     // Resets the main and work databases from their templates. False when a copy failed.
     bool ClearWorks();
@@ -111,6 +109,8 @@ protected:
     bool LinkTable(const QString &fileName, const QString &linkName, const QString &remoteName);
     bool openLinkTarget(const QString &path, const char *who);
     bool linkCatalog(const QString &target, bool reopenMain, bool ShowProgress);
+    // The distinct data database files the catalogue names (failure lines of the keep-open links).
+    bool readCatalogFiles(QStringList *files);
     void warn(const QString &text);
 
     QString ExePath;
