@@ -1,7 +1,10 @@
 #include "dishes/TKyoRyouriFile.h"
 
+#include "calculation/TCalcLine.h"
+#include "calculation/TCalcTable.h"
 #include "core/VTConnection.h"
 #include "core/VTErr.h"
+#include "dishes/AmountRules.h"
 #include "documents/VTSqlName.h"
 
 #include <QSqlError>
@@ -112,4 +115,21 @@ bool TKyoRyouriFile::RefreshNutrition()
     if (FType <= ftFolder)
         return true;
     return readViewRow(true);
+}
+
+bool TKyoRyouriFile::InsertCalcTable()
+{
+    QString err;
+    bool ok;
+    if (Opend && EditData) {
+        QList<TCalcLine> lines;
+        for (const RyDataRecord *l : *EditData)
+            lines.append({Code, l->PecNo, l->ZaiCode, AmountRules::grams(l->Syoumi, l->Juuryou)});
+        ok = TCalcTable::InsertLines(lines, Ninzu, &err);
+    } else {
+        ok = TCalcTable::InsertFood(Code, &err);
+    }
+    if (!ok)
+        m_lastError = err;
+    return ok;
 }

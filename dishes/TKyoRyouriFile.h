@@ -15,10 +15,14 @@ public:
     bool LoadLines(TRyData &lines) override;
     // With the current base weight.
     bool SaveLines(const TRyData &lines, const QString &servingsText) override;
-    // The base-weight text must be a number ("250", "250.5"); otherwise nothing is stored.
-    bool SaveLines(const TRyData &lines, const QString &servingsText, const QString &baseWeightText);
+    // The base-weight text must be a number ("250", "250.5"); otherwise nothing is stored. Virtual:
+    // a food kept elsewhere (inside a set menu) stores its lines in its own tables.
+    virtual bool SaveLines(const TRyData &lines, const QString &servingsText, const QString &baseWeightText);
     bool FileExport(const QString &expDir, QString *writtenPath = nullptr) override;
     bool RefreshNutrition() override;
+    // Fills the calculation table with the food's lines per serving: the editor's lines while it is
+    // open, the stored ones otherwise.
+    bool InsertCalcTable() override;
 
     double BaseWeight = 0;
 

@@ -9,7 +9,10 @@
 #include "calculation/TKyoTouPrint.h"
 #include "calculation/TKyoZinPrint.h"
 #include "core/TNutritionPropertys.h"
+#include "core/TVortana.h"
 #include "core/VTConnection.h"
+#include "menus/TKyoKoFile.h"
+#include "menus/TKyoKoFiles.h"
 
 #include <QJsonArray>
 #include <QJsonObject>
@@ -147,27 +150,36 @@ int cmdCalc(CliContext &ctx)
         return cliFail(err);
 
     const bool food = kind == QStringLiteral("food");
-    QSqlQuery q(ctx.con()->db());
-    q.prepare(food ? QStringLiteral("SELECT Type, Name FROM Ry_Lib WHERE Code = ?")
-                   : QStringLiteral("SELECT Type, Name FROM Ko_Lib WHERE Code = ?"));
-    q.addBindValue(code);
-    if (!q.exec())
-        return cliFail(QStringLiteral("calc %1 %2: the library cannot be read").arg(kind).arg(code));
-    // Folders share the code space of the documents; they have nothing to calculate.
-    if (!q.next() || q.value(0).toInt() == 1)
-        return cliFail(QStringLiteral("calc %1 %2: no such %1").arg(kind).arg(code));
-
     TCalcFlags flags;
-    flags.FileType = q.value(0).toInt();
-    flags.Title1 = q.value(1).toString();
-    if (food)
+    if (food) {
+        QSqlQuery q(ctx.con()->db());
+        q.prepare(QStringLiteral("SELECT Type, Name FROM Ry_Lib WHERE Code = ?"));
+        q.addBindValue(code);
+        if (!q.exec())
+            return cliFail(QStringLiteral("calc %1 %2: the library cannot be read").arg(kind).arg(code));
+        // Folders share the code space of the documents; they have nothing to calculate.
+        if (!q.next() || q.value(0).toInt() == 1)
+            return cliFail(QStringLiteral("calc %1 %2: no such %1").arg(kind).arg(code));
+        flags.FileType = q.value(0).toInt();
+        flags.Title1 = q.value(1).toString();
         flags.RCode = code;
-    else
+        if (!TCalcTable::InsertFood(code, &err))
+            return cliFail(QStringLiteral("calc %1 %2: the calculation table cannot be filled: %3").arg(kind).arg(code).arg(err));
+    } else {
+        // As the set-menu editor calculates: the set menu loaded into its work rows fills the table.
+        TKyoKoFiles sets(ctx.con(), ctx.app()->DBName(), QStringLiteral("Ko_LibTree"), QStringLiteral("Ko_Lib"));
+        if (!sets.LoadLibrary())
+            return cliFail(QStringLiteral("calc %1 %2: the library cannot be read").arg(kind).arg(code));
+        TKyoKoFile *set = sets.GetSetMenu(code);
+        if (!set)
+            return cliFail(QStringLiteral("calc %1 %2: no such %1").arg(kind).arg(code));
+        flags.FileType = int(set->FileType());
+        flags.Title1 = set->FileName();
         flags.KCode = code;
-    const bool filled = food ? TCalcTable::InsertFood(code, &err)
-                             : TCalcTable::InsertSetMenu(code, TCalcTable::StoredTables, &err);
-    if (!filled)
-        return cliFail(QStringLiteral("calc %1 %2: the calculation table cannot be filled: %3").arg(kind).arg(code).arg(err));
+        if (!set->ReloadWorks() || !set->InsertCalcTable())
+            return cliFail(QStringLiteral("calc %1 %2: the calculation table cannot be filled: %3")
+                               .arg(kind).arg(code).arg(set->lastError()));
+    }
 
     const TNutritionPropertys &cat = *ctx.catalogue();
     if (table == QStringLiteral("groups")) {

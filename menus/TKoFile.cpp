@@ -1,0 +1,337 @@
+#include "menus/TKoFile.h"
+
+#include "calculation/TCalcTable.h"
+#include "core/VTConnection.h"
+#include "core/VTErr.h"
+#include "documents/ClipRecord.h"
+#include "documents/VTDbDate.h"
+#include "documents/VTSqlName.h"
+#include "documents/VTTransaction.h"
+
+#include <QSqlError>
+#include <QSqlQuery>
+
+namespace {
+
+const QString kLineColumns = QStringLiteral("Ko, Meal, Ry, sort_no, Z_code, PecNo, Syoumi, Junbi, Tanni");
+
+bool run(QSqlQuery &q, const QString &sql, const QVariantList &binds)
+{
+    if (!q.prepare(sql))
+        return false;
+    for (const QVariant &b : binds)
+        q.addBindValue(b);
+    return q.exec();
+}
+
+// "head.a, head.b, ..." of a column list "a, b, ...".
+QString qualified(const QString &head, const QString &columns)
+{
+    QStringList cols = columns.split(QStringLiteral(", "));
+    for (QString &c : cols)
+        c.prepend(head + u'.');
+    return cols.join(QStringLiteral(", "));
+}
+
+} // namespace
+
+TKoFile::TKoFile(const TFileInfo &info) : TVTFile(info) {}
+
+QString TKoFile::EditWindowCaption() const
+{
+    return QStringLiteral("献立ライブラリ > 献立作成:") + (Name.isEmpty() ? QStringLiteral("新規献立") : Name);
+}
+
+QString TKoFile::dishColumns() const
+{
+    return QStringLiteral("Ko, sort_no, Code, Meal, Name, Ninzu, Mk_Date, Rymemo");
+}
+
+bool TKoFile::tablesPlain() const
+{
+    return VTSqlName::allPlain({InfoTbl, DataTbl, DataTbl_s, WorkTbl(), WorkTbl_s()});
+}
+
+std::unique_ptr<ClipRecord> TKoFile::SendData() const
+{
+    if (isFolderLike() || !tablesPlain())
+        return nullptr;
+    const QString &H = InfoTbl;
+    const QString &D = DataTbl;
+    const QString &DS = DataTbl_s;
+    const QString k = QString::number(Code);
+    QStringList data = dishColumns().split(QStringLiteral(", "));
+    data.removeFirst(); // Ko: the paste puts the new menu's code in front
+    for (QString &c : data)
+        c.prepend(D + u'.');
+    auto rec = std::make_unique<ClipRecord>();
+    rec->Code1 = Code;
+    rec->FolderCode = 0;
+    rec->Info = u' ' + H + QStringLiteral(".Name FROM ") + H + QStringLiteral(" WHERE (((") + H + QStringLiteral(".Code)=") + k
+                + QStringLiteral("));");
+    rec->Data = u' ' + data.join(QStringLiteral(", ")) + QStringLiteral(" FROM ") + D + QStringLiteral(" WHERE (((") + D
+                + QStringLiteral(".Ko)=") + k + QStringLiteral("));");
+    rec->Data_s = QStringLiteral(" %2.meal, %2.Ry, %2.sort_no, %2.Z_code, %2.PecNo, %2.Syoumi, %2.Junbi, %2.Tanni FROM %1 "
+                                 "INNER JOIN %2 ON (%1.Meal = %2.meal) AND (%1.Code = %2.Ry) AND (%1.Ko = %2.Ko) "
+                                 "WHERE (((%2.Ko)=%3));")
+                      .arg(D, DS, k);
+    rec->VTFile = const_cast<TKoFile *>(this);
+    rec->PastEnd = false;
+    rec->FileType = FType;
+    return rec;
+}
+
+bool TKoFile::deleteWorkRows(const QString &failLine)
+{
+    QSqlQuery q(connection()->db());
+    for (const QString &t : {WorkTbl(), WorkTbl_s()}) {
+        if (!run(q, QStringLiteral("DELETE FROM %1 WHERE Ko = ?").arg(t), {Code})) {
+            setError(failLine, q.lastError().text());
+            return false;
+        }
+    }
+    return true;
+}
+
+bool TKoFile::DeleteData()
+{
+    const QString connLine = QStringLiteral("TKoFile[") + Name + QStringLiteral("]-DeleteQueryExeCute-ADOConnection ERR!");
+    const QString execLine = QStringLiteral("TKoFile[") + Name + QStringLiteral("]-DeleteQueryExeCute-ADOCommandExecute ERR!");
+    if (!connection() || !tablesPlain()) {
+        setError(connLine, QStringLiteral("the library's tables cannot be written"));
+        return false;
+    }
+    VTTransaction tx(connection());
+    if (!tx.ok()) {
+        setError(connLine, tx.error());
+        return false;
+    }
+    QSqlQuery q(connection()->db());
+    if (!run(q, QStringLiteral("DELETE FROM %1 WHERE Code = ?").arg(InfoTbl), {Code})) {
+        setError(execLine, q.lastError().text());
+        return false;
+    }
+    if (!isFolderLike()) {
+        for (const QString &t : {DataTbl_s, DataTbl}) {
+            if (!run(q, QStringLiteral("DELETE FROM %1 WHERE Ko = ?").arg(t), {Code})) {
+                setError(execLine, q.lastError().text());
+                return false;
+            }
+        }
+        // Work rows of a deleted menu would be taken for the next menu that gets its code.
+        if (!deleteWorkRows(execLine))
+            return false;
+    }
+    if (!tx.commit()) {
+        setError(connLine, tx.error());
+        return false;
+    }
+    return true;
+}
+
+bool TKoFile::DeleteForWorks()
+{
+    const QString cmdLine = QStringLiteral("TKoFile.DeleteForWorks-ADOCommandCreate ERR!");
+    if (!connection() || !tablesPlain()) {
+        setError(cmdLine, QStringLiteral("the work tables cannot be written"));
+        return false;
+    }
+    VTTransaction tx(connection());
+    if (!tx.ok()) {
+        setError(cmdLine, tx.error());
+        return false;
+    }
+    if (!deleteWorkRows(QStringLiteral("TKoFile.DeleteForWorks-SQL [Delete WTbl,WTbl_s] ERR!")))
+        return false;
+    if (!tx.commit()) {
+        setError(cmdLine, tx.error());
+        return false;
+    }
+    return true;
+}
+
+bool TKoFile::LoadForWorks()
+{
+    const QString cmdLine = QStringLiteral("TKoFile.LoadForWorks-ADOCommandCreate ERR!");
+    if (!connection() || !tablesPlain()) {
+        setError(QStringLiteral("TKoFile.LoadForWorks-ADOConnection ERR!"), QStringLiteral("the work tables cannot be written"));
+        return false;
+    }
+    // One unit: dish rows copied without their lines would be saved back as dishes without lines.
+    VTTransaction tx(connection());
+    if (!tx.ok()) {
+        setError(cmdLine, tx.error());
+        return false;
+    }
+    const QString W = WorkTbl(), S = WorkTbl_s(), D = DataTbl, DS = DataTbl_s;
+    const QString cols = dishColumns();
+    QSqlQuery q(connection()->db());
+    if (!run(q, QStringLiteral("INSERT INTO %1 (%2) SELECT %3 FROM %4 WHERE %4.Ko = ? ORDER BY %4.sort_no, %4.Code")
+                    .arg(W, cols, qualified(D, cols), D),
+             {Code})) {
+        setError(QStringLiteral("TKoFile.LoadForWorks-SQL [Insert WTbl] ERR!"), q.lastError().text());
+        return false;
+    }
+    if (!run(q, QStringLiteral("INSERT INTO %1 (%2) SELECT %3 FROM %4 INNER JOIN %5 ON (%4.Meal = %5.Meal) "
+                               "AND (%4.Code = %5.Ry) AND (%4.Ko = %5.Ko) WHERE %5.Ko = ? ORDER BY %5.Ry, %5.sort_no")
+                    .arg(S, kLineColumns, qualified(DS, kLineColumns), D, DS),
+             {Code})) {
+        setError(kindName() + QStringLiteral(".LoadForWorks-SQL [Insert WTbl_s] ERR!"), q.lastError().text());
+        return false;
+    }
+    if (!tx.commit()) {
+        setError(cmdLine, tx.error());
+        return false;
+    }
+    return true;
+}
+
+bool TKoFile::ReloadWorks()
+{
+    VTTransaction tx(connection());
+    if (!tx.ok()) {
+        setError(QStringLiteral("TKoFile.LoadForWorks-ADOConnection ERR!"), tx.error());
+        return false;
+    }
+    if (!DeleteForWorks() || !LoadForWorks())
+        return false;
+    if (!tx.commit()) {
+        setError(QStringLiteral("TKoFile.LoadForWorks-ADOConnection ERR!"), tx.error());
+        return false;
+    }
+    return true;
+}
+
+bool TKoFile::prepareWorks()
+{
+    if (Opend || pEdited)
+        return true;
+    return ReloadWorks();
+}
+
+void TKoFile::Open(QObject *owner)
+{
+    ReloadWorks();
+    pEdited = false;
+    TVTFile::Open(owner);
+}
+
+bool TKoFile::Save()
+{
+    const QString dataSetLine = QStringLiteral("TKoFile.Save-DBConnection-Error");
+    const QString deleteLine = QStringLiteral("TKoFile.Save-TKlFile[") + Name
+                               + QStringLiteral("]-DeleteQueryExeCute-ADOCommandExecute ERR!");
+    const QString writeHeader = QStringLiteral("TKoFile.Save-[") + InfoTbl + QStringLiteral("]Write-Error");
+    const QString copyLine = kindName() == QStringLiteral("TKoFile")
+                                 ? QStringLiteral("TKoFile.Save-TKoFile[") + Name
+                                       + QStringLiteral("]-data&data_s-SaveQueryExeCute-ADOCommandExecute ERR!")
+                                 : kindName() + QStringLiteral(".Save-TKlFile[") + Name
+                                       + QStringLiteral("]-SaveQueryExeCute-ADOCommandExecute ERR!");
+    if (!connection() || !tablesPlain()) {
+        setError(dataSetLine, QStringLiteral("the library's tables cannot be written"));
+        return false;
+    }
+    VTTransaction tx(connection());
+    if (!tx.ok()) {
+        setError(dataSetLine, tx.error());
+        return false;
+    }
+    QSqlQuery q(connection()->db());
+    if (!run(q, QStringLiteral("DELETE FROM %1 WHERE Code = ?").arg(InfoTbl), {Code})
+        || !run(q, QStringLiteral("DELETE FROM %1 WHERE Ko = ?").arg(DataTbl_s), {Code})
+        || !run(q, QStringLiteral("DELETE FROM %1 WHERE Ko = ?").arg(DataTbl), {Code})) {
+        setError(deleteLine, q.lastError().text());
+        return false;
+    }
+    const QDateTime now = QDateTime::currentDateTime();
+    if (!run(q, QStringLiteral("INSERT INTO %1 (Code, Name, Mk_Date, Type, Parent) VALUES (?, ?, ?, ?, ?)").arg(InfoTbl),
+             {Code, Name, VTDbDate::text(now), int(FType), ParentFile})) {
+        setError(writeHeader, q.lastError().text());
+        return false;
+    }
+    const QString cols = dishColumns();
+    if (!run(q, QStringLiteral("INSERT INTO %1 (%2) SELECT %2 FROM %3 WHERE Ko = ?").arg(DataTbl, cols, WorkTbl()), {Code})
+        || !run(q, QStringLiteral("INSERT INTO %1 (%2) SELECT %2 FROM %3 WHERE Ko = ?").arg(DataTbl_s, kLineColumns, WorkTbl_s()),
+                {Code})) {
+        setError(copyLine, q.lastError().text());
+        return false;
+    }
+    if (!tx.commit()) {
+        setError(copyLine, tx.error());
+        return false;
+    }
+    Mk_Date = VTDbDate::parse(VTDbDate::text(now));
+    pEdited = false;
+    RegisterItem();
+    return true;
+}
+
+bool TKoFile::ReceiveDB(TVTFile *recFolder, const ClipRecord &rec)
+{
+    const QString insertLine = kindName() + QStringLiteral(".ReceiveDB--InsertQueryExecute-ADOCommandExecute ERR!");
+    auto failInsert = [&](const QString &detail) {
+        VTErr::log(insertLine);
+        VTErr::log(detail);
+        m_lastError = detail;
+        return false;
+    };
+    if (!connection() || !tablesPlain()) {
+        setError(kindName() + QStringLiteral(".ReceiveDB-DBConnection-Error"), QStringLiteral("the library's tables cannot be written"));
+        return false;
+    }
+    if (!ClipRecord::isSafeTail(rec.Info) || !ClipRecord::isSafeTail(rec.Data) || !ClipRecord::isSafeTail(rec.Data_s))
+        return failInsert(QStringLiteral("the clipboard entry cannot be pasted"));
+    VTTransaction tx(connection());
+    if (!tx.ok()) {
+        setError(kindName() + QStringLiteral(".ReceiveDB-DBConnection-Error"), tx.error());
+        return false;
+    }
+    const int parentCode = recFolder ? recFolder->FileCode() : ParentFile;
+    QSqlQuery q(connection()->db());
+    if (!run(q, QStringLiteral("INSERT INTO %1 (Code, Parent, Type, Mk_Date, Name) SELECT ? AS Code, ? AS Parent, ? AS Type, "
+                               "? AS Mk_Date,").arg(InfoTbl) + rec.Info,
+             {Code, parentCode, int(FType), VTDbDate::now()}))
+        return failInsert(q.lastError().text());
+    // A source deleted since it was copied yields no header: nothing would be pasted but an empty menu.
+    if (q.numRowsAffected() != 1)
+        return failInsert(QStringLiteral("the copied menu no longer exists"));
+    if (!run(q, QStringLiteral("INSERT INTO %1 (%2) SELECT ? AS Ko,").arg(DataTbl, dishColumns()) + rec.Data, {Code})
+        || !run(q, QStringLiteral("INSERT INTO %1 (%2) SELECT ? AS Ko,").arg(DataTbl_s, kLineColumns) + rec.Data_s, {Code}))
+        return failInsert(q.lastError().text());
+
+    // Read back inside the unit: a paste that cannot be read leaves no rows behind.
+    const QString openLine = QStringLiteral("TKoFile.ReceiveDB--ADODataSet[") + InfoTbl + QStringLiteral("]Open ERR!");
+    const QString readLine = kindName() + QStringLiteral(".ReceiveDB--ADODataSet[") + InfoTbl + QStringLiteral("]Reading ERR!");
+    if (!run(q, QStringLiteral("SELECT Code, Name, Mk_Date FROM %1 WHERE Code = ?").arg(InfoTbl), {Code})) {
+        setError(openLine, q.lastError().text());
+        return false;
+    }
+    if (!q.next() || q.value(0).toInt() != Code) {
+        setError(readLine, QStringLiteral("the pasted menu cannot be read back"));
+        return false;
+    }
+    Name = q.value(1).toString();
+    const QDateTime d = VTDbDate::parse(q.value(2));
+    q.finish();
+    if (!tx.commit()) {
+        failInsert(tx.error());
+        return false;
+    }
+    if (d.isValid())
+        Mk_Date = d;
+    ParentFile = parentCode;
+    if (recFolder)
+        ObjParent = recFolder;
+    RegisterItem();
+    return true;
+}
+
+bool TKoFile::InsertCalcTable()
+{
+    QString err;
+    if (!TCalcTable::InsertMenu(Code, TCalcTable::WorkTables, &err)) {
+        m_lastError = err;
+        return false;
+    }
+    return true;
+}

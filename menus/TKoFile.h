@@ -1,0 +1,61 @@
+#pragma once
+
+#include "documents/TVTFile.h"
+
+// A menu of the menu library: a registry row in Ko_Lib, its dishes in Ko_Lib_Ry and their lines in
+// Ko_Lib_Ry_s. A menu is edited only in the work tables (w_Ko_Lib_Ry, w_Ko_Lib_Ry_s, rows of several
+// menus at once, told apart by Ko); Save copies them back.
+//
+// Every operation that writes runs as one unit of work on the library's connection (a savepoint
+// when the caller has a transaction open): a failure is logged with its fixed line, rolls back what
+// it began and leaves the stored menu and the work rows as they were; lastError() says why.
+class TKoFile : public TVTFile
+{
+public:
+    explicit TKoFile(const TFileInfo &info);
+
+    QString EditWindowCaption() const override;
+    // The stored menu (not the work rows) as SQL tails; nullptr for a folder.
+    std::unique_ptr<ClipRecord> SendData() const override;
+    // The registry row and, unless this is a folder, the stored dishes and lines and the work rows.
+    bool DeleteData() override;
+    // Removes the menu's rows from both work tables.
+    bool DeleteForWorks();
+    // Copies the stored dishes and their lines into the work tables, all or nothing. Lines without
+    // their dish row stay behind (and disappear at the next save). Fails when work rows of the menu
+    // are there already: call ReloadWorks() to replace them.
+    bool LoadForWorks();
+    // DeleteForWorks and LoadForWorks as one unit: the work rows become the stored menu.
+    bool ReloadWorks();
+    // Reloads the work rows, then marks the menu open in the editor owner.
+    void Open(QObject *owner) override;
+    // Replaces the stored menu with the work rows (header row dated now), then clears pEdited and
+    // registers the menu in its collection. A menu without dishes stores its header row only.
+    bool Save() override;
+    // Pastes a copied menu under this new menu's code into recFolder: header, dishes and lines.
+    bool ReceiveDB(TVTFile *recFolder, const ClipRecord &rec) override;
+    // Fills the calculation table from the work rows, unsaved edits included.
+    bool InsertCalcTable() override;
+
+    virtual QString WorkTbl() const { return FWTblName; }
+    virtual QString WorkTbl_s() const { return FWTbl_s; }
+
+    // True while the work rows hold changes that are not saved.
+    bool pEdited = false;
+
+protected:
+    // The columns of a dish row, in the order the copies between stored and work tables and a paste
+    // use them (Ko first).
+    virtual QString dishColumns() const;
+    // The class name the failure lines of this kind begin with.
+    virtual QString kindName() const { return QStringLiteral("TKoFile"); }
+    // Reloads the work rows unless the menu is open or edited (unsaved edits survive).
+    bool prepareWorks();
+    bool tablesPlain() const;
+
+    QString FWTblName = QStringLiteral("w_Ko_Lib_Ry");
+    QString FWTbl_s = QStringLiteral("w_Ko_Lib_Ry_s");
+
+private:
+    bool deleteWorkRows(const QString &failLine);
+};

@@ -1,0 +1,196 @@
+#include "menus/TKyoKoExportFile.h"
+
+#include "core/VTMessages.h"
+#include "documents/TVTFileType.h"
+#include "documents/VTExportFileReader.h"
+#include "documents/VTImportServices.h"
+#include "menus/VTUtf16Field.h"
+
+#include <QFile>
+#include <QSet>
+
+namespace {
+enum Tag : quint8 { tagInfo = 0, tagFood = 1, tagLine = 2, tagZai = 3, tagTan = 4 };
+
+QMap<quint8, int> recordSizes()
+{
+    return {{tagInfo, TKyoKoInfoRecord::Size}, {tagFood, TKyoKoRInfoRecord::Size}, {tagLine, TKyoSDataRecord::Size},
+            {tagZai, TZaiRecord::Size}, {tagTan, TtanRecord::Size}};
+}
+
+// Ingredient and unit records are defined in code page 932; a writer that put UTF-16 into every text
+// field shows itself in the food number, which begins with a digit.
+TZaiRecord zaiFromBytes(QByteArrayView bytes, bool *ok)
+{
+    TZaiRecord z = TZaiRecord::fromBytes(bytes, ok);
+    if (bytes.size() == TZaiRecord::Size && VTUtf16Field::looksLikeUtf16(bytes.first(12))) {
+        z.ZCode = VTUtf16Field::get(bytes, 0, 12);
+        z.Name = VTUtf16Field::get(bytes, 16, 256);
+    }
+    return z;
+}
+
+TtanRecord tanFromBytes(QByteArrayView bytes, bool *ok)
+{
+    TtanRecord t = TtanRecord::fromBytes(bytes, ok);
+    if (bytes.size() == TtanRecord::Size && VTUtf16Field::looksLikeUtf16(bytes.first(12))) {
+        t.ZCode = VTUtf16Field::get(bytes, 0, 12);
+        t.Name = VTUtf16Field::get(bytes, 24, 24);
+    }
+    return t;
+}
+} // namespace
+
+QByteArray TKyoKoExportFile::toBytes() const
+{
+    QByteArray out = header.toBytes();
+    out.reserve(out.size() + 1 + TKyoKoInfoRecord::Size + foods.size() * (1 + TKyoKoRInfoRecord::Size)
+                + lines.size() * (1 + TKyoSDataRecord::Size) + zai.size() * (1 + TZaiRecord::Size)
+                + tan.size() * (1 + TtanRecord::Size));
+    out.append(char(tagInfo));
+    out.append(info.toBytes());
+    for (const TKyoKoRInfoRecord &f : foods) {
+        out.append(char(tagFood));
+        out.append(f.toBytes());
+    }
+    for (const TKyoSDataRecord &l : lines) {
+        out.append(char(tagLine));
+        out.append(l.toBytes());
+    }
+    for (const TZaiRecord &z : zai) {
+        out.append(char(tagZai));
+        out.append(z.toBytes());
+    }
+    for (const TtanRecord &t : tan) {
+        out.append(char(tagTan));
+        out.append(t.toBytes());
+    }
+    return out;
+}
+
+QString TKyoKoExportFile::refusalMessage() const
+{
+    switch (m_refusal) {
+    case rfNone: return QString();
+    case rfOlderVersion: return VTMessages::Msg49;
+    case rfNewerVersion: return VTMessages::Msg50;
+    case rfNotASetMenuFile: break;
+    }
+    return VTMessages::Msg41;
+}
+
+bool TKyoKoExportFile::refuse(Refusal why, const QString &detail)
+{
+    m_refusal = why;
+    m_error = detail;
+    return false;
+}
+
+bool TKyoKoExportFile::readFile(const QString &path)
+{
+    QFile f(path);
+    if (!f.open(QIODevice::ReadOnly))
+        return refuse(rfNotASetMenuFile, QStringLiteral("cannot be read: %1").arg(f.errorString()));
+    if (f.size() > VTExportFileReader::MaxFileSize)
+        return refuse(rfNotASetMenuFile, QStringLiteral("too large for an export file (%1 bytes)").arg(f.size()));
+    const QByteArray bytes = f.read(VTExportFileReader::MaxFileSize + 1);
+    if (bytes.size() > VTExportFileReader::MaxFileSize)
+        return refuse(rfNotASetMenuFile, QStringLiteral("too large for an export file"));
+    return parse(bytes);
+}
+
+bool TKyoKoExportFile::parse(const QByteArray &bytes)
+{
+    m_refusal = rfNone;
+    m_error.clear();
+    hasInfo = false;
+    info = TKyoKoInfoRecord();
+    foods.clear();
+    lines.clear();
+    zai.clear();
+    tan.clear();
+
+    if (!VTExportHeader::parse(bytes, &header))
+        return refuse(rfNotASetMenuFile, QStringLiteral("shorter than an export file header"));
+    if (header.program != VTExportHeader::programCode())
+        return refuse(rfNotASetMenuFile, QStringLiteral("not an export file of this program"));
+    QString message;
+    if (!VTImportServices::ChkFileVersion(header, &message))
+        return refuse(message == VTMessages::Msg49 ? rfOlderVersion : rfNewerVersion,
+                      QStringLiteral("written by version %1.%2, this is %3.%4")
+                          .arg(header.major).arg(header.minor)
+                          .arg(VTExportHeader::runningMajor()).arg(VTExportHeader::runningMinor()));
+    if (header.type != ftKyoMenu)
+        return refuse(rfNotASetMenuFile, QStringLiteral("a document of type %1, not a set menu").arg(header.type));
+
+    VTExportFileReader reader(recordSizes());
+    if (!reader.parse(bytes))
+        return refuse(rfNotASetMenuFile, reader.error());
+    for (const VTExportFileReader::Record &r : reader.records()) {
+        bool ok = false;
+        switch (r.tag) {
+        case tagInfo:
+            info = TKyoKoInfoRecord::fromBytes(r.bytes, &ok);
+            hasInfo = true;
+            break;
+        case tagFood:
+            foods.append(TKyoKoRInfoRecord::fromBytes(r.bytes, &ok));
+            break;
+        case tagLine:
+            lines.append(TKyoSDataRecord::fromBytes(r.bytes, &ok));
+            break;
+        case tagZai:
+            zai.append(zaiFromBytes(r.bytes, &ok));
+            break;
+        case tagTan:
+            tan.append(tanFromBytes(r.bytes, &ok));
+            break;
+        }
+        if (!ok)
+            return refuse(rfNotASetMenuFile, QStringLiteral("record of tag %1 at byte %2 holds a value that is not a number")
+                                                 .arg(r.tag).arg(r.offset - 1));
+    }
+    return check();
+}
+
+bool TKyoKoExportFile::check()
+{
+    // A food or line of another set menu, or a line of no food, would silently drop out of the paste.
+    const qint32 setMenu = hasInfo ? info.Code : (foods.isEmpty() ? 0 : foods.first().Ko);
+    QSet<QPair<qint32, qint32>> foodKeys;
+    for (const TKyoKoRInfoRecord &f : std::as_const(foods)) {
+        if (f.Ko != setMenu)
+            return refuse(rfNotASetMenuFile,
+                          QStringLiteral("food %1 belongs to set menu %2, not to %3").arg(f.Code).arg(f.Ko).arg(setMenu));
+        // Code 0 is the root of the set menu's foods: such a food could never be shown.
+        if (f.Code < 1)
+            return refuse(rfNotASetMenuFile, QStringLiteral("a food has the code %1").arg(f.Code));
+        if (foodKeys.contains({f.Ko, f.Code}))
+            return refuse(rfNotASetMenuFile, QStringLiteral("food %1 is carried twice").arg(f.Code));
+        foodKeys.insert({f.Ko, f.Code});
+        if (f.Ninzu < 1)
+            return refuse(rfNotASetMenuFile, QStringLiteral("food %1 has %2 servings").arg(f.Code).arg(f.Ninzu));
+    }
+    QSet<qint32> ingredients;
+    for (const TZaiRecord &z : std::as_const(zai)) {
+        if (ingredients.contains(z.PecNo))
+            return refuse(rfNotASetMenuFile, QStringLiteral("ingredient %1 is carried twice").arg(z.PecNo));
+        ingredients.insert(z.PecNo);
+    }
+    QSet<QPair<qint32, qint32>> units;
+    for (const TtanRecord &t : std::as_const(tan)) {
+        if (units.contains({t.PecNo, t.TanCd}))
+            return refuse(rfNotASetMenuFile, QStringLiteral("unit %1 of ingredient %2 is carried twice").arg(t.TanCd).arg(t.PecNo));
+        units.insert({t.PecNo, t.TanCd});
+        if (!(t.jyuuryou > 0))
+            return refuse(rfNotASetMenuFile, QStringLiteral("unit %1 of ingredient %2 weighs nothing").arg(t.TanCd).arg(t.PecNo));
+    }
+    for (const TKyoSDataRecord &l : std::as_const(lines)) {
+        if (!foodKeys.contains({l.Ko, l.Ry}))
+            return refuse(rfNotASetMenuFile, QStringLiteral("a line names food %1 of set menu %2, which the file does not carry")
+                                                 .arg(l.Ry).arg(l.Ko));
+        if (!ingredients.contains(l.PecNo))
+            return refuse(rfNotASetMenuFile, QStringLiteral("a line names ingredient %1, which the file does not carry").arg(l.PecNo));
+    }
+    return true;
+}
