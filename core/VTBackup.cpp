@@ -13,6 +13,7 @@
 #include <QSqlQuery>
 #include <QtEndian>
 
+#include <future>
 #include <memory>
 #include <vector>
 
@@ -112,7 +113,8 @@ QString VTBackup::integrityCheck(const QString &path)
 }
 
 bool VTBackup::CreateBackUp(const QString &dataDir, const QStringList &dataFiles, const QString &path,
-                            const QByteArray &programCode, int major, int minor, int revision, QString *error)
+                            const QByteArray &programCode, int major, int minor, int revision, QString *error,
+                            QList<FileRecord> *written)
 {
     const QString dir = QDir(dataDir).absolutePath() + u'/';
     // Left over from an interrupted backup of an earlier version of the program.
@@ -134,27 +136,37 @@ bool VTBackup::CreateBackUp(const QString &dataDir, const QStringList &dataFiles
         readers.push_back(std::move(c));
     }
 
-    QList<FileRecord> records;
-    for (const QString &f : dataFiles) {
-        QFile in(dir + f);
-        QCryptographicHash md5(QCryptographicHash::Md5);
-        if (!in.open(QIODevice::ReadOnly) || !md5.addData(&in)) {
-            *error = QStringLiteral("%1: %2").arg(native(dir + f), in.errorString());
-            VTErr::log(QStringLiteral("AddFiletoBK Exception : ") + *error);
-            return false;
-        }
-        FileRecord r;
-        r.FileName = f;
-        r.FileSize = in.size();
-        r.FileHash = md5.result().toHex();
-        records.append(r);
-    }
-
+    // One pass over each file: its bytes are hashed as they are copied behind the header, and the header
+    // with the records is written last, once every digest is known.
     QSaveFile out(path);
     if (!out.open(QIODevice::WriteOnly)) {
         *error = QStringLiteral("%1: %2").arg(native(path), out.errorString());
         VTErr::log(QStringLiteral("CreateBackUp Exception : ") + *error);
         return false;
+    }
+    const qint64 dataOffset = kHeaderSize + kRecordSize * qint64(dataFiles.size());
+    if (!out.seek(dataOffset)) {
+        *error = QStringLiteral("%1: %2").arg(native(path), out.errorString());
+        out.cancelWriting();
+        return false;
+    }
+    QList<FileRecord> records;
+    for (const QString &f : dataFiles) {
+        QFile in(dir + f);
+        QCryptographicHash md5(QCryptographicHash::Md5);
+        QString err;
+        FileRecord r;
+        r.FileName = f;
+        const bool opened = in.open(QIODevice::ReadOnly);
+        r.FileSize = opened ? in.size() : 0;
+        if (!opened || !copyHashed(in, &out, r.FileSize, md5, &err)) {
+            *error = QStringLiteral("%1: %2").arg(native(dir + f), err.isEmpty() ? in.errorString() : err);
+            VTErr::log(QStringLiteral("AddFiletoBK Exception : ") + *error);
+            out.cancelWriting();
+            return false;
+        }
+        r.FileHash = md5.result().toHex();
+        records.append(r);
     }
     QByteArray head(kHeaderSize, '\0');
     memcpy(head.data(), programCode.left(3).constData(), size_t(qMin<qsizetype>(3, programCode.size())));
@@ -162,26 +174,19 @@ bool VTBackup::CreateBackUp(const QString &dataDir, const QStringList &dataFiles
     head[4] = char(minor);
     head[5] = char(revision);
     qToLittleEndian<qint32>(qint32(records.size()), head.data() + 8);
-    out.write(head);
     for (const FileRecord &r : std::as_const(records)) {
         QByteArray rec(kRecordSize, '\0');
         const QByteArray name = Cp932Codec::encode(r.FileName);
         memcpy(rec.data(), name.constData(), size_t(qMin<qsizetype>(kNameSize - 1, name.size())));
         qToLittleEndian<qint64>(r.FileSize, rec.data() + kNameSize);
         memcpy(rec.data() + kNameSize + 8, r.FileHash.constData(), 32);
-        out.write(rec);
+        head.append(rec);
     }
-    // The contents, still under the same read transactions: the digests above describe these bytes.
-    for (const FileRecord &r : std::as_const(records)) {
-        QFile in(dir + r.FileName);
-        QCryptographicHash ignored(QCryptographicHash::Md5);
-        QString err;
-        if (!in.open(QIODevice::ReadOnly) || !copyHashed(in, &out, r.FileSize, ignored, &err)) {
-            *error = QStringLiteral("%1: %2").arg(native(dir + r.FileName), err.isEmpty() ? in.errorString() : err);
-            VTErr::log(QStringLiteral("AddFiletoBK Exception : ") + *error);
-            out.cancelWriting();
-            return false;
-        }
+    if (!out.seek(0) || out.write(head) != head.size()) {
+        *error = QStringLiteral("%1: %2").arg(native(path), out.errorString());
+        VTErr::log(QStringLiteral("CreateBackUp Exception : ") + *error);
+        out.cancelWriting();
+        return false;
     }
     readers.clear();
     if (!out.commit()) {
@@ -189,6 +194,8 @@ bool VTBackup::CreateBackUp(const QString &dataDir, const QStringList &dataFiles
         VTErr::log(QStringLiteral("CreateBackUp Exception : ") + *error);
         return false;
     }
+    if (written)
+        *written = records;
     return true;
 }
 
@@ -360,13 +367,20 @@ bool VTBackup::Restore(const QString &dataDir, const QStringList &dataFiles, con
         }
         placed.append(f);
     }
-    for (const QString &f : dataFiles) {
-        const QString ok = integrityCheck(dir + f);
-        if (ok != QStringLiteral("ok")) {
-            *error = QStringLiteral("%1: %2").arg(f, ok);
-            rollback();
-            return false;
-        }
+    // The full integrity check of every restored database, side by side: the files are independent.
+    std::vector<std::future<QString>> checks;
+    for (const QString &f : dataFiles)
+        checks.push_back(std::async(std::launch::async, [path = dir + f]() { return integrityCheck(path); }));
+    QString firstComplaint;
+    for (qsizetype i = 0; i < qsizetype(checks.size()); ++i) {
+        const QString ok = checks[size_t(i)].get();
+        if (ok != QStringLiteral("ok") && firstComplaint.isEmpty())
+            firstComplaint = QStringLiteral("%1: %2").arg(dataFiles[i], ok);
+    }
+    if (!firstComplaint.isEmpty()) {
+        *error = firstComplaint;
+        rollback();
+        return false;
     }
     for (const QString &f : std::as_const(movedAside))
         QFile::remove(dir + f + u'3');

@@ -38,8 +38,10 @@ public:
 
     // Writes a backup of the data databases (dataFiles, in order) of dataDir to path. The file appears
     // under its name only when complete; a failure leaves an earlier file of that name as it was.
+    // *written (when given) receives the records of the files packed.
     static bool CreateBackUp(const QString &dataDir, const QStringList &dataFiles, const QString &path,
-                             const QByteArray &programCode, int major, int minor, int revision, QString *error);
+                             const QByteArray &programCode, int major, int minor, int revision, QString *error,
+                             QList<FileRecord> *written = nullptr);
 
     // Reads and checks a backup file completely (program code, version, names, sizes, digests) without
     // changing anything. *error is the message to show when it is refused.

@@ -55,13 +55,12 @@ int cmdBackup(CliContext &ctx)
     if (!path.endsWith(QStringLiteral(".VTB")))
         path += QStringLiteral(".VTB");
     VTErr log(ctx.dataDir + u'/', false);
+    QList<VTBackup::FileRecord> records;
     if (!VTBackup::CreateBackUp(ctx.dataDir, VTDataFolder::dataFiles(), path, programCode(), VT_VERSION_MAJOR,
-                                VT_VERSION_MINOR, VT_VERSION_PATCH, &err))
+                                VT_VERSION_MINOR, VT_VERSION_PATCH, &err, &records))
         return cliFail(QStringLiteral("the backup was not written: %1").arg(err));
     QJsonArray files;
-    VTBackup::Header h;
-    VTBackup::Check(path, VTDataFolder::dataFiles(), programCode(), VT_VERSION_MAJOR, VT_VERSION_MINOR, &h, &err);
-    for (const VTBackup::FileRecord &r : std::as_const(h.files))
+    for (const VTBackup::FileRecord &r : std::as_const(records))
         files.append(QJsonObject{{QStringLiteral("name"), r.FileName}, {QStringLiteral("size"), r.FileSize},
                                  {QStringLiteral("md5"), QString::fromLatin1(r.FileHash)}});
     ctx.out.printObject(QJsonObject{{QStringLiteral("file"), QDir::toNativeSeparators(path)}, {QStringLiteral("files"), files}},
@@ -103,9 +102,8 @@ int cmdCompact(CliContext &ctx)
         return cliFail(QStringLiteral("could not be compacted (left as they were): %1").arg(failed.join(QStringLiteral(", "))));
     QJsonArray files;
     for (const QString &f : VTDataFolder::dataFiles())
-        files.append(QJsonObject{{QStringLiteral("name"), f}, {QStringLiteral("size"), QFileInfo(ctx.dataDir + u'/' + f).size()},
-                                 {QStringLiteral("integrity"), VTBackup::integrityCheck(ctx.dataDir + u'/' + f)}});
-    ctx.out.printArray(files, {QStringLiteral("name"), QStringLiteral("size"), QStringLiteral("integrity")});
+        files.append(QJsonObject{{QStringLiteral("name"), f}, {QStringLiteral("size"), QFileInfo(ctx.dataDir + u'/' + f).size()}});
+    ctx.out.printArray(files, {QStringLiteral("name"), QStringLiteral("size")});
     return 0;
 }
 

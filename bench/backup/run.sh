@@ -45,18 +45,27 @@ median() { printf '%s\n' "$@" | sort -n | awk '{a[NR]=$1} END {print a[int((NR+1
 report() { awk -v n="$1" -v o="$2" -v b="$3" -v base="$4" -v t="$5" 'BEGIN {
     printf "%s\n  vortana   %8.1f ms\n  %-9s %8.1f ms\n  ratio     %8.2f (target <= %s)\n", n, o / 1e6, base, b / 1e6, o / b, t }'; }
 
-bk=(); bkb=(); rs=(); rsb=(); cp=(); cpb=()
+bk=(); bkb=(); bks=(); rs=(); rsb=(); rsi=(); cp=(); cpb=()
 for i in $(seq 0 "$runs"); do
     t0=$(ms); "$bin/vortana" --data "$data" backup "$work/b.VTB" >/dev/null; t1=$(ms)
     md5sum "${files[@]}" >/dev/null; cat "${files[@]}" > "$work/plain.bin"; t2=$(ms)
+    # The program writes its backup durably (synced before it replaces the earlier file): the same with sync.
+    md5sum "${files[@]}" >/dev/null; cat "${files[@]}" > "$work/plain2.bin"; sync "$work/plain2.bin"; t2s=$(ms)
+    tr0=$(ms)
     "$bin/vortana" --data "$data" restore "$work/b.VTB" >/dev/null; t3=$(ms)
     md5sum "$work/b.VTB" >/dev/null; for f in "${files[@]}"; do cat "$f" > "$f.copy"; done; rm -f "$data"/*.copy; t4=$(ms)
-    "$bin/vortana" --data "$data" compact >/dev/null; t5=$(ms)
+    # The program also runs SQLite's full integrity check on every restored database: the same with the check.
+    md5sum "$work/b.VTB" >/dev/null; for f in "${files[@]}"; do cat "$f" > "$f.copy"; sqlite3 "$f.copy" "PRAGMA integrity_check" >/dev/null; done
+    rm -f "$data"/*.copy; t4i=$(ms)
+    t4b=$(ms); "$bin/vortana" --data "$data" compact >/dev/null; t5=$(ms)
     for f in "${files[@]}"; do rm -f "$f.v"; sqlite3 "$f" "VACUUM INTO '$f.v'"; rm -f "$f.v"; done; t6=$(ms)
     if [ "$i" -gt 0 ]; then
-        bk+=($((t1 - t0))); bkb+=($((t2 - t1))); rs+=($((t3 - t2))); rsb+=($((t4 - t3))); cp+=($((t5 - t4))); cpb+=($((t6 - t5)))
+        bk+=($((t1 - t0))); bkb+=($((t2 - t1))); bks+=($((t2s - t2))); rs+=($((t3 - tr0))); rsb+=($((t4 - t3)))
+        rsi+=($((t4i - t4))); cp+=($((t5 - t4b))); cpb+=($((t6 - t5)))
     fi
 done
 report "backup (median of $runs)" "$(median "${bk[@]}")" "$(median "${bkb[@]}")" "md5+cat" 1.5
+report "  the same against md5+cat+sync" "$(median "${bk[@]}")" "$(median "${bks[@]}")" "+sync" 1.5
 report "restore (median of $runs)" "$(median "${rs[@]}")" "$(median "${rsb[@]}")" "md5+cat" 1.5
+report "  the same against md5+cat+integrity_check" "$(median "${rs[@]}")" "$(median "${rsi[@]}")" "+check" 1.5
 report "compaction (median of $runs)" "$(median "${cp[@]}")" "$(median "${cpb[@]}")" "sqlite3" 1.2

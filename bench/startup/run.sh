@@ -47,14 +47,19 @@ SELECT count(*) FROM VTC.Dummy; SELECT count(*) FROM VTR.Dummy; SELECT count(*) 
 SELECT * FROM ColName ORDER BY "No";
 SELECT * FROM bun_m ORDER BY jun; SELECT * FROM tounyou_m ORDER BY jun; SELECT * FROM zin_m ORDER BY jun;
 SELECT SyoumiBase FROM CalcBaseSeting;
-SELECT r.Code, r.Name, r.Mk_Date, r.Type, r.Parent, r.Rymemo, r.Ninzu, r.kijun,
-       sum(s.Syoumi * t.jyuuryou / r.Ninzu * z.Ene / 100), sum(s.Syoumi * t.jyuuryou / r.Ninzu * z.Pro / 100),
-       sum(s.Syoumi * t.jyuuryou / r.Ninzu * z.Lip / 100), sum(s.Syoumi * t.jyuuryou / r.Ninzu * z.Car / 100)
-FROM Ry_Lib r LEFT JOIN Ry_Lib_s s ON s.Ry = r.Code LEFT JOIN tan_m t ON t.PecNo = s.PecNo AND t.tan_cd = s.Tanni
-LEFT JOIN Zmst z ON z.PecNo = s.PecNo GROUP BY r.Code;
-SELECT * FROM Ko_Lib;
+SQL_VIEWS
+SELECT * FROM Ry_LibTree ORDER BY Code;
+SELECT * FROM Ko_LibTree ORDER BY Code;
 SQL
 BARE
+# The program's saved views, created as the program creates them on its connection.
+views=$(cat "$(dirname "$0")"/../../data/views/*.sql)
+python3 - "$work/bare.sh" "$views" <<'PY'
+import sys
+path, views = sys.argv[1], sys.argv[2]
+text = open(path).read().replace("SQL_VIEWS", views)
+open(path, "w").write(text)
+PY
 chmod +x "$work/bare.sh"
 
 ms() { date +%s%N; }
