@@ -52,7 +52,8 @@ private:
     QTimer m_timer;
 };
 
-// Answers the next file dialog with a path (or cancels it when path is empty).
+// Answers the next file dialog with a path, a folder for a folder dialog (or cancels it when path is
+// empty).
 inline void answerFileDialog(const QString &path)
 {
     auto *timer = new QTimer;
@@ -66,7 +67,15 @@ inline void answerFileDialog(const QString &path)
                 if (path.isEmpty()) {
                     dlg->reject();
                 } else {
-                    dlg->selectFile(path);
+                    if (dlg->fileMode() == QFileDialog::Directory) {
+                        // A folder is chosen by going into it.
+                        dlg->setDirectory(path);
+                    } else {
+                        dlg->selectFile(path);
+                        // selectFile leaves the name box alone while it has the focus.
+                        if (auto *name = dlg->findChild<QLineEdit *>(QStringLiteral("fileNameEdit")))
+                            name->setText(path.section(u'/', -1));
+                    }
                     QMetaObject::invokeMethod(dlg, "accept");
                 }
                 return;

@@ -5,10 +5,15 @@
 #include "core/TNutritionPropertys.h"
 #include "core/VTDataFolder.h"
 #include "core/VTMessages.h"
+#include "dishes/TKyoRyouriFiles.h"
+#include "documents/TVTClipBord.h"
+#include "menus/TKyoKoFiles.h"
 #include "ui/core/TConfigForm.h"
 #include "ui/core/TKyoMainFrm.h"
 #include "ui/core/TKyofrmMainMenu.h"
 #include "ui/core/TfrmBackUp.h"
+#include "ui/dishes/TKyoListRy.h"
+#include "ui/menus/TKyoListKo.h"
 
 #include <QFile>
 #include <QGroupBox>
@@ -46,6 +51,8 @@ private slots:
     void init();
     void startsOnDataFolder();
     void mainMenuButtons();
+    void mainMenuOpensEachLibraryOnce();
+    void restoreRecreatesTheLibraries();
     void failedStartShowsMessage58();
     void exitAsksAndOffersBackup();
     void exitAfterFailedStartAsksOnlyTheExitQuestion();
@@ -124,6 +131,83 @@ void TestMainFrame::mainMenuButtons()
     frame.backUpWindow()->close();
     QTRY_VERIFY(frame.systemMenu()->isEnabled());
     QTRY_VERIFY(frame.mainMenu());
+    frame.setExitConfirmed(true);
+}
+
+void TestMainFrame::mainMenuOpensEachLibraryOnce()
+{
+    TKyoMainFrm frame;
+    QVERIFY(startFrame(frame));
+    QTRY_VERIFY(frame.mainMenu());
+    // The start created the clipboard and the two libraries.
+    QVERIFY(TVTClipBord::instance());
+    QVERIFY(frame.foodLibrary());
+    QCOMPARE(frame.foodLibrary()->Root()->FileName(), QStringLiteral("食品"));
+    QVERIFY(frame.setMenuLibrary());
+    QCOMPARE(frame.setMenuLibrary()->Root()->FileName(), QStringLiteral("セットメニュー"));
+    TplButton *foods = frame.mainMenu()->button(3);
+    QTest::mouseClick(foods, Qt::LeftButton);
+    QTRY_VERIFY(frame.foodLibraryWindow());
+    QPointer<TKyoListRy> first = frame.foodLibraryWindow();
+    QCOMPARE(first->windowTitle(), QStringLiteral("食品ライブラリ"));
+    QCOMPARE(frame.mdiArea()->activeSubWindow()->widget(), first.data());
+    // A second click brings the same window forward.
+    frame.mdiArea()->setActiveSubWindow(qobject_cast<QMdiSubWindow *>(frame.mainMenu()->parentWidget()));
+    QTest::mouseClick(frame.mainMenu()->button(3), Qt::LeftButton);
+    QCOMPARE(frame.foodLibraryWindow(), first.data());
+    QCOMPARE(frame.mdiArea()->activeSubWindow()->widget(), first.data());
+    QCOMPARE(frame.mdiArea()->subWindowList().size(), 2);
+    QCOMPARE(windowMenuEntries(frame), (QStringList{QStringLiteral("メインメニュー"), QStringLiteral("食品ライブラリ")}));
+    // Closing it clears the reference and the window menu entry; the next click makes a new one.
+    first->close();
+    QTRY_VERIFY(!first);
+    QTRY_VERIFY(!frame.foodLibraryWindow());
+    QTRY_COMPARE(windowMenuEntries(frame), QStringList{QStringLiteral("メインメニュー")});
+    QTest::mouseClick(frame.mainMenu()->button(3), Qt::LeftButton);
+    QTRY_VERIFY(frame.foodLibraryWindow());
+
+    // The set-menu library the same way.
+    QTest::mouseClick(frame.mainMenu()->button(2), Qt::LeftButton);
+    QTRY_VERIFY(frame.setMenuLibraryWindow());
+    QPointer<TKyoListKo> sets = frame.setMenuLibraryWindow();
+    QCOMPARE(sets->windowTitle(), QStringLiteral("セットメニューライブラリ"));
+    QTest::mouseClick(frame.mainMenu()->button(2), Qt::LeftButton);
+    QCOMPARE(frame.setMenuLibraryWindow(), sets.data());
+    QCOMPARE(frame.mdiArea()->activeSubWindow()->widget(), sets.data());
+    QCOMPARE(frame.mdiArea()->subWindowList().size(), 3);
+    QCOMPARE(windowMenuEntries(frame), (QStringList{QStringLiteral("メインメニュー"), QStringLiteral("食品ライブラリ"),
+                                                    QStringLiteral("セットメニューライブラリ")}));
+    // Every window closes for the settings, the libraries among them.
+    QVERIFY(frame.AllWindowClose());
+    QTRY_VERIFY(!frame.foodLibraryWindow());
+    QTRY_VERIFY(!frame.setMenuLibraryWindow());
+    frame.setExitConfirmed(true);
+}
+
+void TestMainFrame::restoreRecreatesTheLibraries()
+{
+    TKyoMainFrm frame;
+    QVERIFY(startFrame(frame));
+    QTRY_VERIFY(frame.mainMenu());
+    frame.ShowFoodLibrary();
+    frame.ShowSetMenuLibrary();
+    QPointer<TKyoListRy> window = frame.foodLibraryWindow();
+    QPointer<TKyoListKo> sets = frame.setMenuLibraryWindow();
+    QVERIFY(window);
+    QVERIFY(sets);
+    // Restore frees the libraries with the windows that show them, then loads them again.
+    frame.releaseData();
+    QVERIFY(!window);
+    QVERIFY(!sets);
+    QVERIFY(!frame.foodLibrary());
+    QVERIFY(!frame.setMenuLibrary());
+    QVERIFY(!TVTClipBord::instance());
+    QVERIFY(frame.reloadData(true));
+    QVERIFY(frame.foodLibrary());
+    QVERIFY(frame.setMenuLibrary());
+    QVERIFY(TVTClipBord::instance());
+    frame.ShowFoodLibrary();
+    QVERIFY(frame.foodLibraryWindow());
     frame.setExitConfirmed(true);
 }
 

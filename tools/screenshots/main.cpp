@@ -13,8 +13,14 @@
 #include "ui/core/TProgres.h"
 #include "ui/core/TfrmBackUp.h"
 #include "ui/core/VTApplication.h"
+#include "ui/dishes/TKyoListRy.h"
+#include "ui/dishes/TKyoRyFinder.h"
+#include "ui/menus/TKyoListKo.h"
 
 #include <QDir>
+#include <QRadioButton>
+#include <QPushButton>
+#include <QTreeWidget>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QProcess>
@@ -65,8 +71,23 @@ void seed(const QString &dir)
     run({QStringLiteral("foodlib"), QStringLiteral("new"), QStringLiteral("キャベツのサラダ"), QStringLiteral("--servings"), QStringLiteral("2"),
          QStringLiteral("--base"), QStringLiteral("80"), QStringLiteral("--line"), QStringLiteral("06061:120"),
          QStringLiteral("--line"), QStringLiteral("06212:30")});
+    // The value of "Code" in a command's key and value answer.
+    auto code = [](const QString &out) { return out.section(u'\n', 1, 1).section(u'\t', 1, 1); };
+    const QString folder = code(run({QStringLiteral("foodlib"), QStringLiteral("mkdir")}));
+    run({QStringLiteral("foodlib"), QStringLiteral("rename"), folder, QStringLiteral("主菜")});
+    run({QStringLiteral("foodlib"), QStringLiteral("new"), QStringLiteral("鶏の唐揚げ"), QStringLiteral("--servings"), QStringLiteral("4"),
+         QStringLiteral("--base"), QStringLiteral("120"), QStringLiteral("--folder"), folder, QStringLiteral("--line"),
+         QStringLiteral("11221:400"), QStringLiteral("--line"), QStringLiteral("01015:30"), QStringLiteral("--line"),
+         QStringLiteral("14006:20")});
     run({QStringLiteral("foodlib"), QStringLiteral("mkdir")});
     run({QStringLiteral("setlib"), QStringLiteral("new"), QStringLiteral("昼食Aセット")});
+    run({QStringLiteral("setlib"), QStringLiteral("new"), QStringLiteral("夕食Bセット")});
+}
+
+// The frame's window of a child.
+QWidget *frameWindow(QWidget *child)
+{
+    return child->parentWidget() ? child->parentWidget() : child;
 }
 
 } // namespace
@@ -130,6 +151,38 @@ int main(int argc, char **argv)
         config.findChild<QTabWidget *>()->setCurrentIndex(1);
         save(&config, QStringLiteral("07-settings-print"));
         config.hide();
+    }
+    frame.MainMenuShow();
+    frame.ShowFoodLibrary();
+    settle();
+    TKyoListRy *foods = frame.foodLibraryWindow();
+    save(&frame, QStringLiteral("08-food-library-frame"));
+    save(frameWindow(foods), QStringLiteral("09-food-library"));
+    foods->SelectNode(foods->treeView()->topLevelItem(0)->child(0)->data(0, Qt::UserRole).toInt());
+    foods->listView()->setCurrentItem(foods->listView()->topLevelItem(0));
+    save(frameWindow(foods), QStringLiteral("10-food-library-folder"));
+    foods->findAllButton()->setChecked(true);
+    foods->Search();
+    save(frameWindow(foods), QStringLiteral("11-food-library-search-all"));
+
+    frame.ShowSetMenuLibrary();
+    settle();
+    save(frameWindow(frame.setMenuLibraryWindow()), QStringLiteral("12-set-menu-library"));
+
+    {
+        // The finder belongs to a set menu editor; a plain window with an editor's caption stands in.
+        auto *editor = new QWidget;
+        editor->setWindowTitle(QStringLiteral("食品ライブラリ > セットメニュー作成:昼食Aセット"));
+        QMdiSubWindow *owner = frame.addChildWindow(editor, editor->windowTitle());
+        owner->resize(700, 460);
+        owner->move(20, 340);
+        owner->show();
+        auto *finder = new TKyoRyFinder(frame.foodLibrary(), editor);
+        frameWindow(finder)->resize(860, 480);
+        frameWindow(finder)->show();
+        settle();
+        save(frameWindow(finder), QStringLiteral("13-food-finder"));
+        save(&frame, QStringLiteral("14-food-finder-frame"));
     }
     frame.setExitConfirmed(true);
     frame.close();

@@ -6,7 +6,10 @@
 #include "core/VTDataLock.h"
 #include "core/VTErr.h"
 #include "core/VTMessages.h"
+#include "dishes/TKyoRyouriFiles.h"
+#include "documents/TVTClipBord.h"
 #include "ingredients/GroupLists.h"
+#include "menus/TKyoKoFiles.h"
 #include "ui/core/TConfigForm.h"
 #include "ui/core/TKyofrmMainMenu.h"
 #include "ui/core/TKyofrmTitle.h"
@@ -15,6 +18,9 @@
 #include "ui/core/TfrmBackUp.h"
 #include "ui/core/VTFileDialog.h"
 #include "ui/core/VTMessageBox.h"
+#include "ui/dishes/TKyoListRy.h"
+#include "ui/documents/TBaseFileForm.h"
+#include "ui/menus/TKyoListKo.h"
 
 #include <QApplication>
 #include <QCloseEvent>
@@ -24,9 +30,19 @@
 #include <QMenuBar>
 #include <QTimer>
 
+namespace {
+TKyoMainFrm *g_frame = nullptr;
+}
+
+TKyoMainFrm *TKyoMainFrm::instance()
+{
+    return g_frame;
+}
+
 TKyoMainFrm::TKyoMainFrm(QWidget *parent)
     : QMainWindow(parent)
 {
+    g_frame = this;
     setObjectName(QStringLiteral("KyoMainFrm"));
     setWindowTitle(QStringLiteral("VortanaV3 栄養計算編"));
     m_mdi = new QMdiArea(this);
@@ -59,6 +75,8 @@ TKyoMainFrm::TKyoMainFrm(QWidget *parent)
 TKyoMainFrm::~TKyoMainFrm()
 {
     FormDestroy();
+    if (g_frame == this)
+        g_frame = nullptr;
 }
 
 TKyofrmMainMenu *TKyoMainFrm::mainMenu() const
@@ -74,6 +92,16 @@ TfrmBackUp *TKyoMainFrm::backUpWindow() const
 TConfigForm *TKyoMainFrm::configForm() const
 {
     return m_config;
+}
+
+TKyoListRy *TKyoMainFrm::foodLibraryWindow() const
+{
+    return m_foodLib;
+}
+
+TKyoListKo *TKyoMainFrm::setMenuLibraryWindow() const
+{
+    return m_setMenuLib;
 }
 
 bool TKyoMainFrm::loadData(const std::function<void(const QString &)> &message, const std::function<void()> &step)
@@ -108,11 +136,20 @@ bool TKyoMainFrm::loadData(const std::function<void(const QString &)> &message, 
     TGunList::setInstance(m_gun.get());
     TTouList::setInstance(m_tou.get());
     TZinList::setInstance(m_zin.get());
+    m_clipboard = std::make_unique<TVTClipBord>();
     m_app->LoadCalcBaseSeting();
     step();
     message(QStringLiteral("Loading RyFiles...."));
+    m_foods = std::make_unique<TKyoRyouriFiles>(m_app->RWCon(), m_app->DBName(), QStringLiteral("Ry_LibTree"),
+                                                QStringLiteral("Ry_Lib"));
+    if (!m_foods->LoadLibrary())
+        return fail(QStringLiteral("the food library cannot be read: ") + m_foods->lastError());
     step();
     message(QStringLiteral("Loading KoFiles...."));
+    m_setMenus = std::make_unique<TKyoKoFiles>(m_app->RWCon(), m_app->DBName(), QStringLiteral("Ko_LibTree"),
+                                               QStringLiteral("Ko_Lib"));
+    if (!m_setMenus->LoadLibrary())
+        return fail(QStringLiteral("the set-menu library cannot be read: ") + m_setMenus->lastError());
     step();
     return true;
 }
@@ -262,12 +299,39 @@ bool TKyoMainFrm::askAllClosed(const QString &spare)
     return AllWindowClose(spare);
 }
 
+void TKyoMainFrm::showLibrary(QWidget *window, bool created, const QSize &size)
+{
+    auto *sub = qobject_cast<QMdiSubWindow *>(window->parentWidget());
+    if (!sub)
+        return;
+    if (created) {
+        sub->resize(qMin(size.width(), m_mdi->width() - 20), qMin(size.height(), m_mdi->height() - 20));
+        sub->move(qMax(0, (m_mdi->width() - sub->width()) / 2), qMax(0, (m_mdi->height() - sub->height()) / 4));
+    }
+    sub->showNormal();
+    m_mdi->setActiveSubWindow(sub);
+    sub->raise();
+}
+
 void TKyoMainFrm::ShowFoodLibrary()
 {
+    if (!m_foods)
+        return;
+    const bool create = !m_foodLib;
+    if (create)
+        m_foodLib = new TKyoListRy(m_foods.get());
+    // Wide: a column per visible nutrient.
+    showLibrary(m_foodLib, create, QSize(1100, 640));
 }
 
 void TKyoMainFrm::ShowSetMenuLibrary()
 {
+    if (!m_setMenus)
+        return;
+    const bool create = !m_setMenuLib;
+    if (create)
+        m_setMenuLib = new TKyoListKo(m_setMenus.get());
+    showLibrary(m_setMenuLib, create, QSize(820, 560));
 }
 
 void TKyoMainFrm::ShowIngredientData()
@@ -330,6 +394,13 @@ void TKyoMainFrm::ShowVersion()
 
 void TKyoMainFrm::releaseData()
 {
+    // The library windows show documents of the collections about to go: they go first.
+    const QList<QMdiSubWindow *> windows = m_mdi->subWindowList();
+    for (QMdiSubWindow *w : windows)
+        if (qobject_cast<TBaseFileForm *>(w->widget()))
+            delete w;
+    m_setMenus.reset();
+    m_foods.reset();
     TNutritionPropertys::setInstance(nullptr);
     TZinList::setInstance(nullptr);
     TTouList::setInstance(nullptr);
@@ -337,6 +408,7 @@ void TKyoMainFrm::releaseData()
     m_zin.reset();
     m_tou.reset();
     m_gun.reset();
+    m_clipboard.reset();
     m_catalogue.reset();
     m_app->CloseDummy();
     m_app->CloseConnection();

@@ -14,8 +14,13 @@ class TConfigForm;
 class TfrmBackUp;
 class TGunList;
 class TKyofrmMainMenu;
+class TKyoKoFiles;
+class TKyoListKo;
+class TKyoListRy;
+class TKyoRyouriFiles;
 class TNutritionPropertys;
 class TTouList;
+class TVTClipBord;
 class TVortana;
 class TZinList;
 class VTDataLock;
@@ -31,6 +36,9 @@ public:
     explicit TKyoMainFrm(QWidget *parent = nullptr);
     ~TKyoMainFrm() override;
 
+    // The frame of this run (nullptr before it is created and after it is gone).
+    static TKyoMainFrm *instance();
+
     bool StartingErrorOccurred = true;
     // What failed at start (for the log and the tests); empty after a good start.
     QString startError() const { return m_startError; }
@@ -41,6 +49,12 @@ public:
     TKyofrmMainMenu *mainMenu() const;
     TfrmBackUp *backUpWindow() const;
     TConfigForm *configForm() const;
+    // The food library of this run (nullptr when the start failed).
+    TKyoRyouriFiles *foodLibrary() const { return m_foods.get(); }
+    TKyoListRy *foodLibraryWindow() const;
+    // The set-menu library of this run (nullptr when the start failed).
+    TKyoKoFiles *setMenuLibrary() const { return m_setMenus.get(); }
+    TKyoListKo *setMenuLibraryWindow() const;
 
     // Puts a window into the frame and lists it under "ウィンドウ" until it is destroyed.
     QMdiSubWindow *addChildWindow(QWidget *window, const QString &caption);
@@ -92,6 +106,8 @@ private:
     void WndMenuDel(QMdiSubWindow *window);
     // Message 39 and closing every other window; false when the user declined or a window stayed.
     bool askAllClosed(const QString &spare);
+    // Shows a library window, placing it the first time.
+    void showLibrary(QWidget *window, bool created, const QSize &size);
 
     QMdiArea *m_mdi = nullptr;
     QMenu *N1 = nullptr;
@@ -102,6 +118,8 @@ private:
     QPointer<TKyofrmMainMenu> m_mainMenu;
     QPointer<TfrmBackUp> m_backUp;
     QPointer<TConfigForm> m_config;
+    QPointer<TKyoListRy> m_foodLib;
+    QPointer<TKyoListKo> m_setMenuLib;
 
     std::unique_ptr<VTErr> m_log;
     std::unique_ptr<VTDataLock> m_dataLock;
@@ -110,4 +128,7 @@ private:
     std::unique_ptr<TGunList> m_gun;
     std::unique_ptr<TTouList> m_tou;
     std::unique_ptr<TZinList> m_zin;
+    std::unique_ptr<TVTClipBord> m_clipboard;
+    std::unique_ptr<TKyoRyouriFiles> m_foods;
+    std::unique_ptr<TKyoKoFiles> m_setMenus;
 };

@@ -1,0 +1,133 @@
+#include "ui/documents/TBaseFileList.h"
+
+#include "documents/TVTFile.h"
+#include "documents/TVTFiles.h"
+
+#include <QAction>
+#include <QFrame>
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPushButton>
+#include <QTreeWidget>
+
+TBaseFileList::TBaseFileList(TVTFiles *files, QWidget *parent)
+    : TBaseFileForm(files, parent)
+{
+    setObjectName(QStringLiteral("BaseFileList"));
+
+    m_buttonBar = new QWidget(this);
+    m_buttonBar->setObjectName(QStringLiteral("ButtonBar"));
+    auto *bar = new QHBoxLayout(m_buttonBar);
+    bar->setContentsMargins(0, 0, 0, 0);
+    bar->setSpacing(6);
+    FileCreateBtn = actionButton(QStringLiteral("作成"), acFileCreate, m_buttonBar, QStringLiteral("FileCreateBtn"));
+    FolderCreateBtn = actionButton(QStringLiteral("フォルダ作成"), acFolderCreate, m_buttonBar, QStringLiteral("FolderCreateBtn"));
+    CopyBtn = actionButton(QStringLiteral("コピー"), acVTCopy, m_buttonBar, QStringLiteral("CopyBtn"));
+    CutBtn = actionButton(QStringLiteral("切り取り"), acCut, m_buttonBar, QStringLiteral("CutBtn"));
+    PastBtn = actionButton(QStringLiteral("貼り付け"), acPast, m_buttonBar, QStringLiteral("PastBtn"));
+    PrintBtn = new QPushButton(QStringLiteral("印刷"), m_buttonBar);
+    PrintBtn->setObjectName(QStringLiteral("PrintBtn"));
+    PrintBtn->setFocusPolicy(Qt::NoFocus);
+    CloseBtn = new QPushButton(QStringLiteral("閉じる"), m_buttonBar);
+    CloseBtn->setObjectName(QStringLiteral("CloseBtn"));
+    CloseBtn->setFocusPolicy(Qt::NoFocus);
+    connect(CloseBtn, &QPushButton::clicked, this, &QWidget::close);
+    for (QPushButton *b : {FileCreateBtn, FolderCreateBtn, CopyBtn, CutBtn, PastBtn, PrintBtn})
+        bar->addWidget(b);
+    bar->addStretch(1);
+    bar->addWidget(CloseBtn);
+    m_mainLayout->insertWidget(0, m_buttonBar);
+
+    auto *panel = new QFrame(this);
+    m_infoPanel = panel;
+    panel->setObjectName(QStringLiteral("InfoPanel"));
+    panel->setFrameShape(QFrame::StyledPanel);
+    auto *grid = new QGridLayout(panel);
+    grid->setContentsMargins(10, 6, 10, 6);
+    grid->setHorizontalSpacing(10);
+    grid->setVerticalSpacing(2);
+    auto addRow = [&](int row, const QString &caption, const QString &name) {
+        grid->addWidget(new QLabel(caption, panel), row, 0, Qt::AlignRight);
+        auto *value = new QLabel(panel);
+        value->setObjectName(name);
+        value->setTextInteractionFlags(Qt::TextSelectableByMouse);
+        grid->addWidget(value, row, 1);
+        return value;
+    };
+    InfFileName = addRow(0, QStringLiteral("ファイル名："), QStringLiteral("InfFileName"));
+    infCategory = addRow(1, QStringLiteral("種類："), QStringLiteral("infCategory"));
+    infEditDate = addRow(2, QStringLiteral("更新日時："), QStringLiteral("infEditDate"));
+    grid->setColumnStretch(1, 1);
+    auto *buttons = new QHBoxLayout;
+    OpenBtn = actionButton(QStringLiteral("開く"), acOpen, panel, QStringLiteral("OpenBtn"));
+    ReNameBtn = actionButton(QStringLiteral("名前の変更"), acReName, panel, QStringLiteral("ReNameBtn"));
+    DeleteBtn = actionButton(QStringLiteral("削除"), acFileDelete, panel, QStringLiteral("DeleteBtn"));
+    for (QPushButton *b : {OpenBtn, ReNameBtn, DeleteBtn})
+        buttons->addWidget(b);
+    grid->addLayout(buttons, 0, 2, 3, 1, Qt::AlignRight | Qt::AlignBottom);
+    m_rightLayout->addWidget(panel);
+}
+
+QPushButton *TBaseFileList::actionButton(const QString &caption, ListAction a, QWidget *parent, const QString &name)
+{
+    auto *b = new QPushButton(caption, parent);
+    b->setObjectName(name);
+    // The buttons leave the focus where it was, so that they act on the entry the user chose there.
+    b->setFocusPolicy(Qt::NoFocus);
+    QAction *act = action(a);
+    connect(b, &QPushButton::clicked, act, &QAction::trigger);
+    auto follow = [b, act]() {
+        b->setEnabled(act->isEnabled());
+        b->setVisible(act->isVisible());
+    };
+    connect(act, &QAction::changed, b, follow);
+    follow();
+    return b;
+}
+
+void TBaseFileList::setFileCreateCaption(const QString &caption)
+{
+    FileCreateBtn->setText(caption);
+}
+
+void TBaseFileList::hidePrint()
+{
+    PrintBtn->setVisible(false);
+    PrintBtn->setEnabled(false);
+}
+
+void TBaseFileList::SelectionChanged()
+{
+    TBaseFileForm::SelectionChanged();
+    ShowFileInfo();
+}
+
+void TBaseFileList::ShowFileInfo()
+{
+    InfFileName->clear();
+    infCategory->clear();
+    infEditDate->clear();
+    if (listIsCurrent()) {
+        const QList<TVTFile *> sel = SelectedFiles();
+        if (sel.size() > 1) {
+            InfFileName->setText(QString::number(sel.size()) + QStringLiteral("個のファイル"));
+            return;
+        }
+        if (sel.size() == 1) {
+            InfFileName->setText(sel.first()->FileName());
+            infCategory->setText(sel.first()->TypeName());
+            infEditDate->setText(dateText(sel.first()));
+        }
+        return;
+    }
+    const TVTFile *node = SelectedNode();
+    if (!node)
+        return;
+    InfFileName->setText(node->FileName());
+    // The library itself and group folders have a name only.
+    if (node->FileCode() == 0 || node->FileType() == ftKrnfolder)
+        return;
+    infCategory->setText(node->TypeName());
+    infEditDate->setText(dateText(node));
+}

@@ -1,0 +1,38 @@
+#include "ui/menus/TKyoListKo.h"
+
+#include "core/TVortana.h"
+#include "core/VTCommon.h"
+#include "documents/TVTFile.h"
+#include "menus/TKyoKoFileImport.h"
+#include "menus/TKyoKoFiles.h"
+#include "ui/core/VTMessageBox.h"
+
+TKyoListKo::TKyoListKo(TKyoKoFiles *setMenus, QWidget *parent)
+    : TListKo(setMenus, parent)
+    , m_setMenus(setMenus)
+{
+    setObjectName(QStringLiteral("KyoListKo"));
+    UsingVTFileType = ftKyoMenu;
+    setFileCreateCaption(QStringLiteral("\u3000\u3000セットメニュー\u3000作成"));
+    hidePrint();
+    InitList();
+    MakeTree();
+    WindowCreate(QStringLiteral("セットメニューライブラリ"));
+}
+
+bool TKyoListKo::LoadFile(const QString &path)
+{
+    TVortana *app = TVortana::instance();
+    if (!m_setMenus || !app)
+        return false;
+    TVTFile *folder = SelectedNode();
+    if (!folder || !folder->isFolderLike())
+        folder = m_setMenus->Root();
+    TKyoKoFileImport import(m_setMenus, [app]() { return app->NewPecNo(); });
+    if (import.LoadFile(path, folder))
+        return true;
+    // A database failure has been logged; the user hears about files only.
+    if (!import.lastMessage().isEmpty())
+        VTMessageBox::warning(import.lastMessage(), VTMessageBox::OK, VTCommon::mrOK, this);
+    return false;
+}
