@@ -3,12 +3,42 @@
 #include "core/VTErr.h"
 
 #include <QDateTime>
+#include <QIcon>
+#include <QPainter>
+#include <QPixmap>
 
 #include <exception>
+
+namespace {
+// The program's own window icon: a "V" on the blue of the main menu buttons.
+QIcon programIcon()
+{
+    QIcon icon;
+    for (int size : {16, 24, 32, 48, 64}) {
+        QPixmap pm(size, size);
+        pm.fill(Qt::transparent);
+        QPainter p(&pm);
+        p.setRenderHint(QPainter::Antialiasing);
+        p.setPen(Qt::NoPen);
+        p.setBrush(QColor(0x3a, 0x6e, 0xc4));
+        p.drawRoundedRect(QRectF(0, 0, size, size), size / 5.0, size / 5.0);
+        QFont f(QStringLiteral("Sans"));
+        f.setBold(true);
+        f.setPixelSize(int(size * 0.75));
+        p.setFont(f);
+        p.setPen(Qt::white);
+        p.drawText(QRect(0, 0, size, size), Qt::AlignCenter, QStringLiteral("V"));
+        p.end();
+        icon.addPixmap(pm);
+    }
+    return icon;
+}
+} // namespace
 
 VTApplication::VTApplication(int &argc, char **argv)
     : QApplication(argc, argv)
 {
+    setWindowIcon(programIcon());
 }
 
 void VTApplication::logException(const QString &message, const QObject *receiver)
