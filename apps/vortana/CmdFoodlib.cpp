@@ -3,6 +3,7 @@
 
 #include "CliCommands.h"
 #include "CliContext.h"
+#include "CliLibrary.h"
 
 #include "core/TVortana.h"
 #include "core/VTConnection.h"
@@ -52,35 +53,14 @@ bool openFoodLib(CliContext &ctx, FoodLib &lib, QString *error)
     return true;
 }
 
-bool parseCode(const QString &text, int *code)
-{
-    bool ok = false;
-    *code = text.toInt(&ok);
-    return ok;
-}
-
-// The entry with this code, or nullptr (with *error) when there is none.
 TVTFile *entry(FoodLib &lib, const QString &text, QString *error)
 {
-    int code = 0;
-    if (!parseCode(text, &code)) {
-        *error = QStringLiteral("%1: not a code").arg(text);
-        return nullptr;
-    }
-    TVTFile *f = lib.library->GetItem(code);
-    if (!f)
-        *error = QStringLiteral("%1: no such food or folder").arg(code);
-    return f;
+    return CliLibrary::entry(*lib.library, text, QStringLiteral("food"), error);
 }
 
 TVTFile *folderArg(FoodLib &lib, const QString &text, QString *error)
 {
-    TVTFile *f = entry(lib, text, error);
-    if (f && !f->isFolderLike()) {
-        *error = QStringLiteral("%1: not a folder").arg(f->FileCode());
-        return nullptr;
-    }
-    return f;
+    return CliLibrary::folder(*lib.library, text, QStringLiteral("food"), error);
 }
 
 TKyoRyouriFile *foodArg(FoodLib &lib, const QString &text, QString *error)
@@ -104,14 +84,6 @@ QVariantList listRow(const TVTFile *f)
             doc ? food->BaseWeight : 0.0, VTDbDate::text(f->FileDate())};
 }
 
-bool isBelow(const TVTFile *f, const TVTFile *folder, int maxDepth)
-{
-    for (const TVTFile *p = f->Folder(); p && maxDepth-- > 0; p = p->Folder())
-        if (p == folder)
-            return true;
-    return false;
-}
-
 int cmdList(CliContext &ctx, FoodLib &lib)
 {
     const QString folderText = ctx.takeOption(QStringLiteral("--folder"));
@@ -127,7 +99,7 @@ int cmdList(CliContext &ctx, FoodLib &lib)
     for (const TVTFile *f : *lib.library->Items()) {
         if (!f || f->FileCode() == 0)
             continue;
-        const bool shown = all ? (folder->FileCode() == 0 || isBelow(f, folder, depth))
+        const bool shown = all ? (folder->FileCode() == 0 || CliLibrary::isBelow(f, folder, depth))
                                : f->FolderCode() == folder->FileCode();
         if (shown)
             rows.append(listRow(f));
@@ -264,21 +236,7 @@ int cmdNew(CliContext &ctx, FoodLib &lib)
 
 int cmdMkdir(CliContext &ctx, FoodLib &lib)
 {
-    const QString parentText = ctx.takeOption(QStringLiteral("--parent"));
-    if (!ctx.args.isEmpty())
-        return cliFail(QStringLiteral("usage: foodlib mkdir [--parent CODE]"), 2);
-    QString err;
-    TVTFile *parent = parentText.isEmpty() ? lib.library->Root() : folderArg(lib, parentText, &err);
-    if (!parent)
-        return cliFail(err);
-    TVTFile *folder = lib.library->CreateNewFolder(parent);
-    if (!folder)
-        return cliFail(QStringLiteral("the folder cannot be made: %1").arg(lib.library->lastError()));
-    QJsonObject o;
-    o.insert(QStringLiteral("Code"), folder->FileCode());
-    o.insert(QStringLiteral("Name"), folder->FileName());
-    ctx.out.printObject(o, {QStringLiteral("Code"), QStringLiteral("Name")});
-    return 0;
+    return CliLibrary::mkdir(ctx, *lib.library, QStringLiteral("foodlib"), QStringLiteral("food"));
 }
 
 int cmdRename(CliContext &ctx, FoodLib &lib)
@@ -300,20 +258,7 @@ int cmdRename(CliContext &ctx, FoodLib &lib)
 
 int cmdMove(CliContext &ctx, FoodLib &lib)
 {
-    if (ctx.args.size() != 2)
-        return cliFail(QStringLiteral("usage: foodlib move CODE FOLDER"), 2);
-    QString err;
-    TVTFile *f = entry(lib, ctx.args[0], &err);
-    TVTFile *target = f ? folderArg(lib, ctx.args[1], &err) : nullptr;
-    if (!f || !target)
-        return cliFail(err);
-    if (!f->setFolder(target))
-        return cliFail(QStringLiteral("%1 cannot be moved: %2").arg(f->FileCode()).arg(f->lastError()));
-    QJsonObject o;
-    o.insert(QStringLiteral("Code"), f->FileCode());
-    o.insert(QStringLiteral("Parent"), f->FolderCode());
-    ctx.out.printObject(o, {QStringLiteral("Code"), QStringLiteral("Parent")});
-    return 0;
+    return CliLibrary::move(ctx, *lib.library, QStringLiteral("foodlib"), QStringLiteral("food"));
 }
 
 int cmdCopy(CliContext &ctx, FoodLib &lib)
@@ -342,18 +287,7 @@ int cmdDelete(CliContext &ctx, FoodLib &lib)
 {
     if (ctx.args.size() != 1)
         return cliFail(QStringLiteral("usage: foodlib delete CODE"), 2);
-    QString err;
-    TVTFile *f = entry(lib, ctx.args[0], &err);
-    if (!f || f->FileCode() == 0)
-        return cliFail(f ? QStringLiteral("the library's root cannot be deleted") : err);
-    const int code = f->FileCode();
-    lib.library->Delete(f);
-    if (lib.library->GetItem(code))
-        return cliFail(QStringLiteral("%1 was not deleted completely: %2").arg(code).arg(lib.library->lastError()));
-    QJsonObject o;
-    o.insert(QStringLiteral("Code"), code);
-    ctx.out.printObject(o, {QStringLiteral("Code")});
-    return 0;
+    return CliLibrary::remove(ctx, *lib.library, ctx.args[0], QStringLiteral("food"));
 }
 
 int cmdImport(CliContext &ctx, FoodLib &lib)

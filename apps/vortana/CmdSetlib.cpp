@@ -4,6 +4,7 @@
 
 #include "CliCommands.h"
 #include "CliContext.h"
+#include "CliLibrary.h"
 
 #include "core/TVortana.h"
 #include "core/VTConnection.h"
@@ -66,25 +67,12 @@ bool parseInt(const QString &text, int *value)
 
 TVTFile *entry(SetLib &lib, const QString &text, QString *error)
 {
-    int code = 0;
-    if (!parseInt(text, &code)) {
-        *error = QStringLiteral("%1: not a code").arg(text);
-        return nullptr;
-    }
-    TVTFile *f = lib.library->GetItem(code);
-    if (!f)
-        *error = QStringLiteral("%1: no such set menu or folder").arg(code);
-    return f;
+    return CliLibrary::entry(*lib.library, text, QStringLiteral("set menu"), error);
 }
 
 TVTFile *folderArg(SetLib &lib, const QString &text, QString *error)
 {
-    TVTFile *f = entry(lib, text, error);
-    if (f && !f->isFolderLike()) {
-        *error = QStringLiteral("%1: not a folder").arg(f->FileCode());
-        return nullptr;
-    }
-    return f;
+    return CliLibrary::folder(*lib.library, text, QStringLiteral("set menu"), error);
 }
 
 TKyoKoFile *setMenuArg(SetLib &lib, const QString &text, QString *error)
@@ -118,14 +106,6 @@ TKyoKoRyouriFile *foodAt(const TKyoKo_RyouriFiles &foods, const QString &text, Q
     return list.at(pos);
 }
 
-bool isBelow(const TVTFile *f, const TVTFile *folder, int maxDepth)
-{
-    for (const TVTFile *p = f->Folder(); p && maxDepth-- > 0; p = p->Folder())
-        if (p == folder)
-            return true;
-    return false;
-}
-
 // Saves the set menu after a change of its foods and prints the foods in their order.
 int saveAndPrintFoods(CliContext &ctx, TKyoKoFile *set, const TKyoKo_RyouriFiles &foods)
 {
@@ -156,7 +136,7 @@ int cmdList(CliContext &ctx, SetLib &lib)
     for (const TVTFile *f : *lib.library->Items()) {
         if (!f || f->FileCode() == 0)
             continue;
-        const bool shown = all ? (folder->FileCode() == 0 || isBelow(f, folder, depth))
+        const bool shown = all ? (folder->FileCode() == 0 || CliLibrary::isBelow(f, folder, depth))
                                : f->FolderCode() == folder->FileCode();
         if (shown)
             rows.append({f->FileCode(), f->FolderCode(), int(f->FileType()), f->FileName(), VTDbDate::text(f->FileDate())});
@@ -327,21 +307,7 @@ int cmdDown(CliContext &ctx, SetLib &lib) { return cmdFoodChange(ctx, lib, QStri
 
 int cmdMkdir(CliContext &ctx, SetLib &lib)
 {
-    const QString parentText = ctx.takeOption(QStringLiteral("--parent"));
-    if (!ctx.args.isEmpty())
-        return cliFail(QStringLiteral("usage: setlib mkdir [--parent CODE]"), 2);
-    QString err;
-    TVTFile *parent = parentText.isEmpty() ? lib.library->Root() : folderArg(lib, parentText, &err);
-    if (!parent)
-        return cliFail(err);
-    TVTFile *folder = lib.library->CreateNewFolder(parent);
-    if (!folder)
-        return cliFail(QStringLiteral("the folder cannot be made: %1").arg(lib.library->lastError()));
-    QJsonObject o;
-    o.insert(QStringLiteral("Code"), folder->FileCode());
-    o.insert(QStringLiteral("Name"), folder->FileName());
-    ctx.out.printObject(o, {QStringLiteral("Code"), QStringLiteral("Name")});
-    return 0;
+    return CliLibrary::mkdir(ctx, *lib.library, QStringLiteral("setlib"), QStringLiteral("set menu"));
 }
 
 // rename CODE NAME: a set menu or folder; rename SETCODE POSITION NAME: a food of a set menu.
@@ -374,20 +340,7 @@ int cmdRename(CliContext &ctx, SetLib &lib)
 
 int cmdMove(CliContext &ctx, SetLib &lib)
 {
-    if (ctx.args.size() != 2)
-        return cliFail(QStringLiteral("usage: setlib move CODE FOLDER"), 2);
-    QString err;
-    TVTFile *f = entry(lib, ctx.args[0], &err);
-    TVTFile *target = f ? folderArg(lib, ctx.args[1], &err) : nullptr;
-    if (!f || !target)
-        return cliFail(err);
-    if (!f->setFolder(target))
-        return cliFail(QStringLiteral("%1 cannot be moved: %2").arg(f->FileCode()).arg(f->lastError()));
-    QJsonObject o;
-    o.insert(QStringLiteral("Code"), f->FileCode());
-    o.insert(QStringLiteral("Parent"), f->FolderCode());
-    ctx.out.printObject(o, {QStringLiteral("Code"), QStringLiteral("Parent")});
-    return 0;
+    return CliLibrary::move(ctx, *lib.library, QStringLiteral("setlib"), QStringLiteral("set menu"));
 }
 
 int cmdCopy(CliContext &ctx, SetLib &lib)
@@ -430,17 +383,7 @@ int cmdDelete(CliContext &ctx, SetLib &lib)
             return cliFail(QStringLiteral("food %1 was not deleted: %2").arg(code).arg(foods->lastError()));
         return saveAndPrintFoods(ctx, set, *foods);
     }
-    TVTFile *f = entry(lib, ctx.args[0], &err);
-    if (!f || f->FileCode() == 0)
-        return cliFail(f ? QStringLiteral("the library's root cannot be deleted") : err);
-    const int code = f->FileCode();
-    lib.library->Delete(f);
-    if (lib.library->GetItem(code))
-        return cliFail(QStringLiteral("%1 was not deleted completely: %2").arg(code).arg(lib.library->lastError()));
-    QJsonObject o;
-    o.insert(QStringLiteral("Code"), code);
-    ctx.out.printObject(o, {QStringLiteral("Code")});
-    return 0;
+    return CliLibrary::remove(ctx, *lib.library, ctx.args[0], QStringLiteral("set menu"));
 }
 
 int cmdImport(CliContext &ctx, SetLib &lib)

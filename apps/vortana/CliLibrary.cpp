@@ -1,0 +1,103 @@
+#include "CliLibrary.h"
+
+#include "CliContext.h"
+
+#include "documents/TVTFile.h"
+#include "documents/TVTFiles.h"
+
+#include <QJsonObject>
+
+namespace CliLibrary {
+
+bool parseCode(const QString &text, int *code)
+{
+    bool ok = false;
+    *code = text.toInt(&ok);
+    return ok;
+}
+
+TVTFile *entry(TVTFiles &library, const QString &text, const QString &what, QString *error)
+{
+    int code = 0;
+    if (!parseCode(text, &code)) {
+        *error = QStringLiteral("%1: not a code").arg(text);
+        return nullptr;
+    }
+    TVTFile *f = library.GetItem(code);
+    if (!f)
+        *error = QStringLiteral("%1: no such %2 or folder").arg(code).arg(what);
+    return f;
+}
+
+TVTFile *folder(TVTFiles &library, const QString &text, const QString &what, QString *error)
+{
+    TVTFile *f = entry(library, text, what, error);
+    if (f && !f->isFolderLike()) {
+        *error = QStringLiteral("%1: not a folder").arg(f->FileCode());
+        return nullptr;
+    }
+    return f;
+}
+
+bool isBelow(const TVTFile *f, const TVTFile *folder, int maxDepth)
+{
+    for (const TVTFile *p = f->Folder(); p && maxDepth-- > 0; p = p->Folder())
+        if (p == folder)
+            return true;
+    return false;
+}
+
+int mkdir(CliContext &ctx, TVTFiles &library, const QString &command, const QString &what)
+{
+    const QString parentText = ctx.takeOption(QStringLiteral("--parent"));
+    if (!ctx.args.isEmpty())
+        return cliFail(QStringLiteral("usage: %1 mkdir [--parent CODE]").arg(command), 2);
+    QString err;
+    TVTFile *parent = parentText.isEmpty() ? library.Root() : folder(library, parentText, what, &err);
+    if (!parent)
+        return cliFail(err);
+    TVTFile *made = library.CreateNewFolder(parent);
+    if (!made)
+        return cliFail(QStringLiteral("the folder cannot be made: %1").arg(library.lastError()));
+    QJsonObject o;
+    o.insert(QStringLiteral("Code"), made->FileCode());
+    o.insert(QStringLiteral("Name"), made->FileName());
+    ctx.out.printObject(o, {QStringLiteral("Code"), QStringLiteral("Name")});
+    return 0;
+}
+
+int move(CliContext &ctx, TVTFiles &library, const QString &command, const QString &what)
+{
+    if (ctx.args.size() != 2)
+        return cliFail(QStringLiteral("usage: %1 move CODE FOLDER").arg(command), 2);
+    QString err;
+    TVTFile *f = entry(library, ctx.args[0], what, &err);
+    TVTFile *target = f ? folder(library, ctx.args[1], what, &err) : nullptr;
+    if (!f || !target)
+        return cliFail(err);
+    if (!f->setFolder(target))
+        return cliFail(QStringLiteral("%1 cannot be moved: %2").arg(f->FileCode()).arg(f->lastError()));
+    QJsonObject o;
+    o.insert(QStringLiteral("Code"), f->FileCode());
+    o.insert(QStringLiteral("Parent"), f->FolderCode());
+    ctx.out.printObject(o, {QStringLiteral("Code"), QStringLiteral("Parent")});
+    return 0;
+}
+
+int remove(CliContext &ctx, TVTFiles &library, const QString &codeText, const QString &what)
+{
+    QString err;
+    TVTFile *f = entry(library, codeText, what, &err);
+    if (!f || f->FileCode() == 0)
+        return cliFail(f ? QStringLiteral("the library's root cannot be deleted") : err);
+    const int code = f->FileCode();
+    library.Delete(f);
+    if (library.GetItem(code))
+        return cliFail(QStringLiteral("%1 was not deleted completely: %2").arg(code).arg(library.lastError()));
+    QJsonObject o;
+    o.insert(QStringLiteral("Code"), code);
+    ctx.out.printObject(o, {QStringLiteral("Code")});
+    return 0;
+}
+
+} // namespace CliLibrary

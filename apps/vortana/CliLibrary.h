@@ -1,0 +1,29 @@
+#pragma once
+
+#include <QString>
+
+class CliContext;
+class TVTFile;
+class TVTFiles;
+
+// What the library commands of the food and set-menu libraries share: finding an entry or a folder by
+// its code, and the commands that only need the library's folder tree.
+namespace CliLibrary {
+
+bool parseCode(const QString &text, int *code);
+
+// The entry with this code, or nullptr with *error ("no such <what> or folder").
+TVTFile *entry(TVTFiles &library, const QString &text, const QString &what, QString *error);
+// The same, refusing an entry that is not folder-like.
+TVTFile *folder(TVTFiles &library, const QString &text, const QString &what, QString *error);
+// Whether f lies somewhere below folder (a walk of at most maxDepth steps).
+bool isBelow(const TVTFile *f, const TVTFile *folder, int maxDepth);
+
+// "<command> mkdir [--parent CODE]" → {Code, Name}.
+int mkdir(CliContext &ctx, TVTFiles &library, const QString &command, const QString &what);
+// "<command> move CODE FOLDER" → {Code, Parent}.
+int move(CliContext &ctx, TVTFiles &library, const QString &command, const QString &what);
+// Deletes the entry named by code text (a folder with everything in it) → {Code}.
+int remove(CliContext &ctx, TVTFiles &library, const QString &codeText, const QString &what);
+
+} // namespace CliLibrary
