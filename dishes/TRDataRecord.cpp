@@ -1,7 +1,10 @@
 #include "dishes/TRDataRecord.h"
 
+#include "dishes/AmountRules.h"
 #include "documents/VTRecordReader.h"
 #include "documents/VTRecordWriter.h"
+
+#include <QSqlQuery>
 
 QByteArray TRDataRecord::toBytes() const
 {
@@ -32,4 +35,19 @@ TRDataRecord TRDataRecord::fromBytes(QByteArrayView bytes, bool *ok)
     if (ok)
         *ok = bytes.size() == Size && !rd.failed() && !rd.sawNonFinite();
     return r;
+}
+
+TRDataRecord TRDataRecord::fromStoredLine(qint32 code, const QSqlQuery &row)
+{
+    TRDataRecord l;
+    l.Code = code;
+    l.Sort = qint16(row.value(0).toInt());
+    l.ZCode = row.value(1).toString();
+    l.PecNo = row.value(2).toInt();
+    l.ZName = row.value(3).toString();
+    const double grams = AmountRules::grams(row.value(4).toDouble(), row.value(5).toDouble());
+    l.Syoumi = grams;
+    l.Junbi = AmountRules::junbi(grams, row.value(6).toDouble(), row.value(7).toDouble());
+    l.Tanni = 1;
+    return l;
 }

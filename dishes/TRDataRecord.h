@@ -4,6 +4,8 @@
 #include <QByteArrayView>
 #include <QString>
 
+class QSqlQuery;
+
 // Tag 1 of a food or dish export file: one ingredient line, amounts in grams. 104 bytes.
 struct TRDataRecord
 {
@@ -23,4 +25,9 @@ struct TRDataRecord
     QByteArray toBytes() const;
     // *ok false when the bytes are not one record or an amount is not a finite number.
     static TRDataRecord fromBytes(QByteArrayView bytes, bool *ok);
+
+    // A stored line as export files carry it: amounts turned into grams, the amount to prepare from the
+    // refuse and cooking ratios. The row's columns are sort_no, Z_code, PecNo, the food's name, Syoumi,
+    // tan_m.jyuuryou, Zmst.Ref and Zmst.Wca, in that order.
+    static TRDataRecord fromStoredLine(qint32 code, const QSqlQuery &row);
 };

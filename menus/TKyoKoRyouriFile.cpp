@@ -478,19 +478,8 @@ bool TKyoKoRyouriFile::FileExport(const QString &expDir, QString *writtenPath)
         m_lastError = q.lastError().text();
         return false;
     }
-    while (q.next()) {
-        TRDataRecord l;
-        l.Code = Code;
-        l.Sort = qint16(q.value(0).toInt());
-        l.ZCode = q.value(1).toString();
-        l.PecNo = q.value(2).toInt();
-        l.ZName = q.value(3).toString();
-        const double grams = AmountRules::grams(q.value(4).toDouble(), q.value(5).toDouble());
-        l.Syoumi = grams;
-        l.Junbi = AmountRules::junbi(grams, q.value(6).toDouble(), q.value(7).toDouble());
-        l.Tanni = 1;
-        file.lines.append(l);
-    }
+    while (q.next())
+        file.lines.append(TRDataRecord::fromStoredLine(Code, q));
     QByteArray bytes = file.toBytes();
     const QString used = QStringLiteral("(SELECT %1.PecNo ").arg(S) + lines + u')';
     if (!run(q, QStringLiteral("SELECT Zmst.Code, Zmst.PecNo, Zmst.ManCD, Zmst.Name, Zmst.D_S, Zmst.tou_cd, Zmst.zin_cd, "
