@@ -5,7 +5,6 @@
 #include "documents/VTExportFileReader.h"
 #include "documents/VTImportServices.h"
 
-#include <QFile>
 #include <QSet>
 
 #include <cmath>
@@ -62,14 +61,10 @@ bool TRyExportFile::refuse(Refusal why, const QString &detail)
 
 bool TRyExportFile::readFile(const QString &path)
 {
-    QFile f(path);
-    if (!f.open(QIODevice::ReadOnly))
-        return refuse(rfNotAFoodFile, QStringLiteral("cannot be read: %1").arg(f.errorString()));
-    if (f.size() > VTExportFileReader::MaxFileSize)
-        return refuse(rfNotAFoodFile, QStringLiteral("too large for an export file (%1 bytes)").arg(f.size()));
-    const QByteArray bytes = f.read(VTExportFileReader::MaxFileSize + 1);
-    if (bytes.size() > VTExportFileReader::MaxFileSize)
-        return refuse(rfNotAFoodFile, QStringLiteral("too large for an export file"));
+    QByteArray bytes;
+    QString why;
+    if (!VTExportFileReader::readBytes(path, &bytes, &why))
+        return refuse(rfNotAFoodFile, why);
     return parse(bytes);
 }
 
@@ -83,16 +78,17 @@ bool TRyExportFile::parse(const QByteArray &bytes)
     zai.clear();
     tan.clear();
 
-    if (!VTExportHeader::parse(bytes, &header))
-        return refuse(rfNotAFoodFile, QStringLiteral("shorter than an export file header"));
-    if (header.program != VTExportHeader::programCode())
-        return refuse(rfNotAFoodFile, QStringLiteral("not an export file of this program"));
-    QString message;
-    if (!VTImportServices::ChkFileVersion(header, &message))
-        return refuse(message == VTMessages::Msg49 ? rfOlderVersion : rfNewerVersion,
-                      QStringLiteral("written by version %1.%2, this is %3.%4")
-                          .arg(header.major).arg(header.minor)
-                          .arg(VTExportHeader::runningMajor()).arg(VTExportHeader::runningMinor()));
+    QString why;
+    switch (VTImportServices::CheckExportHeader(bytes, &header, &why)) {
+    case VTImportServices::hcOk:
+        break;
+    case VTImportServices::hcOlderVersion:
+        return refuse(rfOlderVersion, why);
+    case VTImportServices::hcNewerVersion:
+        return refuse(rfNewerVersion, why);
+    case VTImportServices::hcNotOurs:
+        return refuse(rfNotAFoodFile, why);
+    }
     if (header.type != ftKyoCook && header.type != ftCook)
         return refuse(rfNotAFoodFile, QStringLiteral("a document of type %1, not a food").arg(header.type));
 

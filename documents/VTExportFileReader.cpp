@@ -30,21 +30,27 @@ bool VTExportFileReader::parse(const QByteArray &file)
     return true;
 }
 
-bool VTExportFileReader::readFile(const QString &path)
+bool VTExportFileReader::readBytes(const QString &path, QByteArray *bytes, QString *error)
 {
     QFile f(path);
     if (!f.open(QIODevice::ReadOnly)) {
-        m_error = QStringLiteral("cannot be read: %1").arg(f.errorString());
+        *error = QStringLiteral("cannot be read: %1").arg(f.errorString());
         return false;
     }
     if (f.size() > MaxFileSize) {
-        m_error = QStringLiteral("too large for an export file (%1 bytes)").arg(f.size());
+        *error = QStringLiteral("too large for an export file (%1 bytes)").arg(f.size());
         return false;
     }
-    const QByteArray bytes = f.read(MaxFileSize + 1);
-    if (bytes.size() > MaxFileSize) {
-        m_error = QStringLiteral("too large for an export file");
+    *bytes = f.read(MaxFileSize + 1);
+    if (bytes->size() > MaxFileSize) {
+        *error = QStringLiteral("too large for an export file");
         return false;
     }
-    return parse(bytes);
+    return true;
+}
+
+bool VTExportFileReader::readFile(const QString &path)
+{
+    QByteArray bytes;
+    return readBytes(path, &bytes, &m_error) && parse(bytes);
 }

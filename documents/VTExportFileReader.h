@@ -30,6 +30,8 @@ public:
     bool parse(const QByteArray &file);
     // Reads the file (at most MaxFileSize bytes) and parses it.
     bool readFile(const QString &path);
+    // The bytes of a file no larger than MaxFileSize; false with *error (the reason) otherwise.
+    static bool readBytes(const QString &path, QByteArray *bytes, QString *error);
 
     const VTExportHeader &header() const { return m_header; }
     const QList<Record> &records() const { return m_records; }

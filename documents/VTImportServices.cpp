@@ -34,6 +34,29 @@ bool VTImportServices::ChkFileVersion(const VTExportHeader &header, QString *mes
     return false;
 }
 
+VTImportServices::HeaderCheck VTImportServices::CheckExportHeader(const QByteArray &bytes, VTExportHeader *header,
+                                                                  QString *why)
+{
+    if (!VTExportHeader::parse(bytes, header)) {
+        *why = QStringLiteral("shorter than an export file header");
+        return hcNotOurs;
+    }
+    if (header->program != VTExportHeader::programCode()) {
+        *why = QStringLiteral("not an export file of this program");
+        return hcNotOurs;
+    }
+    QString message;
+    if (!ChkFileVersion(*header, &message)) {
+        *why = QStringLiteral("written by version %1.%2, this is %3.%4")
+                   .arg(header->major)
+                   .arg(header->minor)
+                   .arg(VTExportHeader::runningMajor())
+                   .arg(VTExportHeader::runningMinor());
+        return message == VTMessages::Msg49 ? hcOlderVersion : hcNewerVersion;
+    }
+    return hcOk;
+}
+
 bool VTImportServices::inportZstDelete()
 {
     VTTransaction tx(m_con);

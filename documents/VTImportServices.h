@@ -30,6 +30,11 @@ public:
     // compared). Refused files get *message: message 49 for an older file, 50 for a newer one.
     static bool ChkFileVersion(const VTExportHeader &header, QString *message);
 
+    enum HeaderCheck { hcOk, hcNotOurs, hcOlderVersion, hcNewerVersion };
+    // Reads the header of an export file and checks its program code and version. *header gets the
+    // header read; *why the reason of a refusal, for the caller to show beside its message.
+    static HeaderCheck CheckExportHeader(const QByteArray &bytes, VTExportHeader *header, QString *why);
+
     bool inportZstDelete();
     // Fills the work tables with the file's records and gives every ingredient its record number in
     // this database (NewPecNo), also in the unit rows.

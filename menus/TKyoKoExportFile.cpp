@@ -6,7 +6,6 @@
 #include "documents/VTImportServices.h"
 #include "menus/VTUtf16Field.h"
 
-#include <QFile>
 #include <QSet>
 
 namespace {
@@ -88,14 +87,10 @@ bool TKyoKoExportFile::refuse(Refusal why, const QString &detail)
 
 bool TKyoKoExportFile::readFile(const QString &path)
 {
-    QFile f(path);
-    if (!f.open(QIODevice::ReadOnly))
-        return refuse(rfNotASetMenuFile, QStringLiteral("cannot be read: %1").arg(f.errorString()));
-    if (f.size() > VTExportFileReader::MaxFileSize)
-        return refuse(rfNotASetMenuFile, QStringLiteral("too large for an export file (%1 bytes)").arg(f.size()));
-    const QByteArray bytes = f.read(VTExportFileReader::MaxFileSize + 1);
-    if (bytes.size() > VTExportFileReader::MaxFileSize)
-        return refuse(rfNotASetMenuFile, QStringLiteral("too large for an export file"));
+    QByteArray bytes;
+    QString why;
+    if (!VTExportFileReader::readBytes(path, &bytes, &why))
+        return refuse(rfNotASetMenuFile, why);
     return parse(bytes);
 }
 
@@ -110,16 +105,17 @@ bool TKyoKoExportFile::parse(const QByteArray &bytes)
     zai.clear();
     tan.clear();
 
-    if (!VTExportHeader::parse(bytes, &header))
-        return refuse(rfNotASetMenuFile, QStringLiteral("shorter than an export file header"));
-    if (header.program != VTExportHeader::programCode())
-        return refuse(rfNotASetMenuFile, QStringLiteral("not an export file of this program"));
-    QString message;
-    if (!VTImportServices::ChkFileVersion(header, &message))
-        return refuse(message == VTMessages::Msg49 ? rfOlderVersion : rfNewerVersion,
-                      QStringLiteral("written by version %1.%2, this is %3.%4")
-                          .arg(header.major).arg(header.minor)
-                          .arg(VTExportHeader::runningMajor()).arg(VTExportHeader::runningMinor()));
+    QString why;
+    switch (VTImportServices::CheckExportHeader(bytes, &header, &why)) {
+    case VTImportServices::hcOk:
+        break;
+    case VTImportServices::hcOlderVersion:
+        return refuse(rfOlderVersion, why);
+    case VTImportServices::hcNewerVersion:
+        return refuse(rfNewerVersion, why);
+    case VTImportServices::hcNotOurs:
+        return refuse(rfNotASetMenuFile, why);
+    }
     if (header.type != ftKyoMenu)
         return refuse(rfNotASetMenuFile, QStringLiteral("a document of type %1, not a set menu").arg(header.type));
 
