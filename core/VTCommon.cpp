@@ -62,8 +62,12 @@ double Rounding(int n, double x)
     const double scale = std::pow(10.0, n);
     // The small nudge keeps values such as 2.675 (stored as 2.67499999...) rounding up, as a
     // person reading the decimal figure expects.
+    // Half away from zero on both sides: -2.5 is -3, as the positive 2.5 is 3 (truncating x + 0.5
+    // would make -2.5 into -2 and -2.6 into -2).
     const double scaled = x * scale;
-    return std::trunc(scaled + 0.5 + (scaled >= 0 ? 1e-9 : 0.0)) / scale;
+    if (scaled < 0)
+        return -std::trunc(-scaled + 0.5 + 1e-9) / scale;
+    return std::trunc(scaled + 0.5 + 1e-9) / scale;
 }
 
 void RemovableDrive(QString &root)

@@ -28,7 +28,10 @@ void TestVTCommon::rounding_data()
     QTest::newRow("binary 2.675") << 2 << 2.675 << 2.68;
     QTest::newRow("binary 1.005") << 2 << 1.005 << 1.01;
     QTest::newRow("zero digits small") << 0 << 0.49 << 0.0;
-    QTest::newRow("negative truncates toward zero") << 0 << -2.5 << -2.0;
+    QTest::newRow("negative half away from zero") << 0 << -2.5 << -3.0;
+    QTest::newRow("negative below half") << 0 << -2.4 << -2.0;
+    QTest::newRow("negative above half") << 1 << -0.26 << -0.3;
+    QTest::newRow("negative binary 2.675") << 2 << -2.675 << -2.68;
 }
 
 void TestVTCommon::rounding()
