@@ -9,7 +9,8 @@ UTF-8 CSV files, one file per database table:
     <out>/2023/Zmst2.csv ZmstMark2.csv tan_m2.csv ColName2.csv
 
 The food groups, the diabetes and kidney exchange groups and the animal/plant class of each food
-come from the rule files in <rules> (see data/reference/README.md).
+come from the rule files in <rules>, then from the per-food overrides in <rules>/overrides.csv
+(see data/reference/README.md).
 
 Usage:
     convert_food_tables.py --source DIR [--out DIR] [--rules DIR]
@@ -636,14 +637,82 @@ def classify(rules, food):
     return value
 
 
-def load_all_rules(rules_dir):
-    valid = {
+def valid_group_values():
+    return {
         "syou_cd": {g * 100 + i + 1 for g, _, subs in FOOD_GROUPS for i in range(len(subs))},
         "tou_cd": {g[0] for g in DIABETES_GROUPS},
         "zin_cd": {g[0] for g in KIDNEY_GROUPS},
         "D_S": {1, 2},
     }
-    return {col: load_rules(rules_dir, fn, valid[col]) for col, fn in RULE_FILES}
+
+
+def load_all_rules(rules_dir):
+    valid = valid_group_values()
+    rules = {col: load_rules(rules_dir, fn, valid[col]) for col, fn in RULE_FILES}
+    rules[OVERRIDES] = load_overrides(rules_dir, valid)
+    return rules
+
+
+# The per-food overrides: judgements about one food that no rule over the food's name can state
+# (the food's identity is only in its remarks, or one food of a kind differs from the rest). Each
+# row names the food, the column, the value and the reason; the reason is required.
+OVERRIDES = "overrides"
+OVERRIDE_FILE = "overrides.csv"
+
+
+def load_overrides(rules_dir, valid):
+    path = os.path.join(rules_dir, OVERRIDE_FILE)
+    if not os.path.isfile(path):
+        raise ConversionError(f"rule file missing: {path}")
+    overrides = {}  # (code, column) -> (value, where)
+    with open(path, encoding="utf-8", newline="") as f:
+        reader = csv.DictReader(f)
+        if reader.fieldnames != ["code", "column", "value", "reason"]:
+            raise ConversionError(f"{path}: header must be code,column,value,reason")
+        for i, row in enumerate(reader, start=2):
+            where = f"{OVERRIDE_FILE} line {i}"
+            code, column = (row["code"] or "").strip(), (row["column"] or "").strip()
+            if not re.fullmatch(r"\d{5}", code):
+                raise ConversionError(f"{where}: {code!r} is not a food number")
+            if column not in valid:
+                raise ConversionError(f"{where}: {column!r} is not one of {', '.join(valid)}")
+            try:
+                value = int(row["value"])
+            except (TypeError, ValueError):
+                raise ConversionError(f"{where}: value {row['value']!r} is not a number") from None
+            if value not in valid[column]:
+                raise ConversionError(f"{where}: value {value} is not a code of its table")
+            if not (row["reason"] or "").strip():
+                raise ConversionError(f"{where}: an override needs its reason")
+            if (code, column) in overrides:
+                raise ConversionError(f"{where}: {code} {column} is overridden twice")
+            overrides[(code, column)] = (value, where)
+    return overrides
+
+
+def check_overrides(rules, tables):
+    """Every override names a food of the tables and changes what the rules give it in at least one
+    set; an override that the rules already agree with is stale and must go."""
+    for (code, column), (value, where) in rules[OVERRIDES].items():
+        foods = [t.foods[code] for t in tables if code in t.foods]
+        if not foods:
+            raise ConversionError(f"{where}: no food {code} in the tables")
+        if all(classify(rules[column], food) == value for food in foods):
+            raise ConversionError(f"{where}: the rules already give {code} {column} = {value}; "
+                                  f"remove the override")
+
+
+def food_groups(rules, food):
+    """syou_cd, tou_cd, zin_cd and D_S of a food: the rules, then the food's overrides."""
+    groups = {}
+    for col in ("syou_cd", "tou_cd", "zin_cd", "D_S"):
+        groups[col] = classify(rules[col], food)
+        override = rules[OVERRIDES].get((food.code, col))
+        if override is not None:
+            groups[col] = override[0]
+        if groups[col] is None:
+            raise ConversionError(f"{food.code} {food.name}: no {col} rule matches")
+    return groups
 
 
 # ---------------------------------------------------------------------------------------------
@@ -669,11 +738,7 @@ def build_set(main, fat, rules, notes):
     """Rows of Zmst, the markers and tan_m for one edition."""
     zmst, marks, units = [], [], []
     for pec_no, food in enumerate(main.ordered(), start=1):
-        groups = {}
-        for col in ("syou_cd", "tou_cd", "zin_cd", "D_S"):
-            groups[col] = classify(rules[col], food)
-            if groups[col] is None:
-                raise ConversionError(f"{food.code} {food.name}: no {col} rule matches")
+        groups = food_groups(rules, food)
         ref_value, ref_mark = published_value(food.cells[REFUSE_ID], f"{food.code} {REFUSE_ID}", notes)
         row = [str(pec_no), food.code, food.name, food.find_no, food.remarks, str(groups["D_S"]),
                str(groups["syou_cd"]), str(groups["tou_cd"]), str(groups["zin_cd"]),
@@ -758,6 +823,7 @@ def convert(source_dir, out_dir, rules_dir, log):
     if len(main20.foods) != FOODS_2020 or len(main23.foods) != FOODS_2023:
         raise ConversionError(f"food counts {len(main20.foods)} / {len(main23.foods)}, "
                               f"expected {FOODS_2020} / {FOODS_2023}")
+    check_overrides(rules, (main20, main23))
 
     colnames = colname_rows()
     zmst, marks, units = build_set(main20, fat, rules, notes)
