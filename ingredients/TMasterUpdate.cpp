@@ -45,6 +45,28 @@ qint64 scalar(VTConnection &rw, const QString &sql)
     return q.value(0).toLongLong();
 }
 
+// The group codes each standard food had before this update, in temp.vt_prevgroups: the record of the
+// codes the master last took (Zmst2Groups), and for a food the record lacks (data made before there was
+// one) the standard row as it stands now. Called before a delivery replaces Zmst2.
+bool rememberPreviousGroups(VTConnection &rw, TMasterUpdate::Result &r)
+{
+    const QString what = QStringLiteral("previous groups");
+    if (!step(rw, QStringLiteral("CREATE TEMP TABLE IF NOT EXISTS vt_prevgroups (Code TEXT PRIMARY KEY, syou_cd INTEGER, "
+                                 "tou_cd INTEGER, zin_cd INTEGER)"),
+              what, r)
+        || !step(rw, QStringLiteral("DELETE FROM temp.vt_prevgroups"), what, r)
+        || !step(rw, QStringLiteral("INSERT OR IGNORE INTO temp.vt_prevgroups (Code, syou_cd, tou_cd, zin_cd) "
+                                    "SELECT Code, syou_cd, tou_cd, zin_cd FROM Zmst2 WHERE Code IS NOT NULL"),
+                 what, r))
+        return false;
+    if (tableExists(rw, QStringLiteral("Zmst2Groups"))
+        && !step(rw, QStringLiteral("INSERT OR REPLACE INTO temp.vt_prevgroups (Code, syou_cd, tou_cd, zin_cd) "
+                                    "SELECT Code, syou_cd, tou_cd, zin_cd FROM Zmst2Groups WHERE Code IS NOT NULL"),
+                 what, r))
+        return false;
+    return true;
+}
+
 } // namespace
 
 int TMasterUpdate::DigitForFormat(const QString &format, int previous)
@@ -65,7 +87,7 @@ TMasterUpdate::Result TMasterUpdate::Run(VTConnection &rw, const Progress &progr
         r.error = QStringLiteral("the update cannot start a transaction");
         return r;
     }
-    if (!runSteps(rw, r, progress) || !rw.CommitTrans()) {
+    if (!rememberPreviousGroups(rw, r) || !runSteps(rw, r, progress) || !rw.CommitTrans()) {
         rw.RollbackTrans();
         if (r.error.isEmpty())
             r.error = QStringLiteral("the update could not be committed");
@@ -95,6 +117,9 @@ TMasterUpdate::Result TMasterUpdate::DeliverAndRun(VTConnection &rw, const QStri
         r.error = why;
         return r;
     };
+    // The standard rows about to be replaced tell which group codes the user never changed.
+    if (!rememberPreviousGroups(rw, r))
+        return fail(r.error);
     QStringList tables = {QStringLiteral("Zmst2"), QStringLiteral("tan_m2"), QStringLiteral("ColName2")};
     const bool marks = QFileInfo::exists(updateDir + QStringLiteral("/ZmstMark2.csv"));
     if (marks)
@@ -231,9 +256,22 @@ bool TMasterUpdate::runSteps(VTConnection &rw, Result &r, const Progress &progre
                              "PName3 = ColName2.PName3 FROM ColName2 WHERE ColName.\"No\" = ColName2.\"No\""),
               QStringLiteral("ColName"), r)
         || !step(rw,
-                 QStringLiteral("UPDATE Zmst SET syou_cd = Zmst2.syou_cd, tou_cd = Zmst2.tou_cd, zin_cd = Zmst2.zin_cd "
-                                "FROM Zmst2 WHERE Zmst.Code = Zmst2.Code"),
+                 // A group code still equal to the standard's previous one was never changed by the user and
+                 // takes the new standard code (corrections reach installed data); a code the user changed
+                 // stays. A food the previous standard did not have is the user's own and keeps its codes.
+                 QStringLiteral("UPDATE Zmst SET "
+                                "syou_cd = CASE WHEN Zmst.syou_cd IS p.syou_cd THEN Zmst2.syou_cd ELSE Zmst.syou_cd END, "
+                                "tou_cd = CASE WHEN Zmst.tou_cd IS p.tou_cd THEN Zmst2.tou_cd ELSE Zmst.tou_cd END, "
+                                "zin_cd = CASE WHEN Zmst.zin_cd IS p.zin_cd THEN Zmst2.zin_cd ELSE Zmst.zin_cd END "
+                                "FROM Zmst2 INNER JOIN temp.vt_prevgroups p ON p.Code = Zmst2.Code WHERE Zmst.Code = Zmst2.Code"),
                  QStringLiteral("Zmst (groups)"), r))
+        return false;
+    // The record of the codes taken is the new standard's from now on.
+    if (tableExists(rw, QStringLiteral("Zmst2Groups"))
+        && (!step(rw, QStringLiteral("DELETE FROM Zmst2Groups"), QStringLiteral("Zmst2Groups"), r)
+            || !step(rw, QStringLiteral("INSERT INTO Zmst2Groups (Code, syou_cd, tou_cd, zin_cd) "
+                                        "SELECT Code, syou_cd, tou_cd, zin_cd FROM Zmst2 WHERE Code IS NOT NULL"),
+                     QStringLiteral("Zmst2Groups"), r)))
         return false;
     said(QStringLiteral("ColName, groups"));
 

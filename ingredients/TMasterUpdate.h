@@ -12,6 +12,11 @@ class VTConnection;
 // number (recipe lines of every kind and their work tables, units, markers, the change list, the
 // standard rows) through a map from old to new numbers. Existing foods keep the user's values.
 //
+// Group codes: a food's syou_cd, tou_cd or zin_cd that still equals the standard code the master last
+// took (Zmst2Groups; for data made before that record, the standard row before the delivery) was never
+// changed by the user, and takes the new standard code, so corrected classifications reach installed
+// data; a code the user changed is kept, column by column.
+//
 // Everything runs in one transaction on the given read-write connection: either every step took
 // effect or none did.
 class TMasterUpdate

@@ -102,6 +102,20 @@ int foodsShow(CliContext &ctx, const QString &code)
                               QStringLiteral("Ref"), QStringLiteral("Wca")};
     for (int i = 0; i < head.size(); ++i)
         o.insert(head[i], CliOutput::toJson(q.value(i)));
+    // The groups as the windows show them: name followed by name2 in parentheses (empty: no such group).
+    {
+        const TGunList gun(db);
+        const TTouList tou(db);
+        const TZinList zin(db);
+        const int g = gun.indexOfCode(q.value(4).toInt());
+        const int t = tou.indexOfCode(q.value(5).toInt());
+        const int z = zin.indexOfCode(q.value(6).toInt());
+        o.insert(QStringLiteral("syou_name"), g < 0 ? QString() : gun.Get(g)->dai_name + u'\u3000' + gun.Get(g)->syou_name);
+        o.insert(QStringLiteral("tou_name"),
+                 t < 0 ? QString() : tou.Get(t)->name + u'\uff08' + tou.Get(t)->name2 + u'\uff09');
+        o.insert(QStringLiteral("zin_name"),
+                 z < 0 ? QString() : zin.Get(z)->name + u'\uff08' + zin.Get(z)->name2 + u'\uff09');
+    }
     QJsonObject nutrients;
     for (int i = 0; i < ctx.catalogue()->Count(); ++i)
         nutrients.insert(ctx.catalogue()->Get(i)->FieldName, q.value(int(head.size()) + i).toDouble());
@@ -123,7 +137,8 @@ int foodsShow(CliContext &ctx, const QString &code)
             units.append(QJsonObject{{QStringLiteral("tan_cd"), u.value(0).toInt()}, {QStringLiteral("tan"), u.value(1).toString()},
                                      {QStringLiteral("jun"), u.value(2).toInt()}, {QStringLiteral("jyuuryou"), u.value(3).toDouble()}});
     o.insert(QStringLiteral("units"), units);
-    ctx.out.printObject(o, head + QStringList{QStringLiteral("nutrients"), QStringLiteral("marks"), QStringLiteral("units")});
+    ctx.out.printObject(o, head + QStringList{QStringLiteral("syou_name"), QStringLiteral("tou_name"), QStringLiteral("zin_name"),
+                                              QStringLiteral("nutrients"), QStringLiteral("marks"), QStringLiteral("units")});
     return 0;
 }
 

@@ -53,6 +53,18 @@ CREATE TABLE Zmst2 (
 );
 CREATE UNIQUE INDEX ix_Zmst2_Code ON Zmst2 (Code);
 
+-- The group codes of the standard rows as the master last took them (the
+-- template, then every update). A delivery may replace Zmst2 before the
+-- update runs; this record still tells which foods keep the standard's
+-- groups, whose codes the update may correct, and which ones the user
+-- changed, which it leaves alone.
+CREATE TABLE Zmst2Groups (
+    Code    TEXT PRIMARY KEY,         -- Zmst2.Code
+    syou_cd INTEGER,
+    tou_cd  INTEGER,
+    zin_cd  INTEGER
+);
+
 -- Markers the published tables print beside a value ("Tr", "(Tr)", "-",
 -- "(0)", estimated values), so that lists can show them while the
 -- calculation uses the number in Zmst. Col is a nutrient column name.

@@ -71,6 +71,11 @@ private slots:
     void lookup();
     void digitForFormat_data();
     void digitForFormat();
+    void exchangeGroupsShown_data();
+    void exchangeGroupsShown();
+    void plainYogurtCountsAsMilk();
+    void updateCorrectsGroupsTheUserKept_data();
+    void updateCorrectsGroupsTheUserKept();
     void updateCarriesEveryReference();
     void refusedUpdateChangesNothing();
 };
@@ -233,6 +238,127 @@ void TestIngredients::digitForFormat()
     QFETCH(int, previous);
     QFETCH(int, digit);
     QCOMPARE(TMasterUpdate::DigitForFormat(format, previous), digit);
+}
+
+void TestIngredients::exchangeGroupsShown_data()
+{
+    QTest::addColumn<QString>("code");
+    QTest::addColumn<int>("syou");
+    QTest::addColumn<int>("tou");
+    QTest::addColumn<int>("zin");
+    QTest::addColumn<QString>("touName");
+    QTest::addColumn<QString>("zinName");
+    const QString milk = QStringLiteral("表4（牛乳と乳製品（チーズを除く））");
+    const QString protein = QStringLiteral("表3（魚介・大豆とその製品・卵・チーズ・肉）");
+    const QString kidneyProtein = QStringLiteral("表4（魚介・肉・卵・豆とその製品・乳とその製品）");
+    QTest::newRow("plain yogurt is milk") << QStringLiteral("13025") << 1302 << 4 << 4 << milk << kidneyProtein;
+    QTest::newRow("drinking yogurt is milk") << QStringLiteral("13027") << 1302 << 4 << 4 << milk << kidneyProtein;
+    QTest::newRow("wheat protein is protein") << QStringLiteral("01071") << 102 << 3 << 4 << protein << kidneyProtein;
+    QTest::newRow("ham printed [ハム類〕 is processed") << QStringLiteral("11303") << 1102 << 3 << 4 << protein << kidneyProtein;
+    QTest::newRow("ししとう without its item group")
+        << QStringLiteral("06093") << 601 << 6 << 3
+        << QStringLiteral("表6（野菜（炭水化物の多い一部の野菜を除く）・海藻・きのこ・こんにゃく）") << QStringLiteral("表3（野菜）");
+}
+
+void TestIngredients::exchangeGroupsShown()
+{
+    QFETCH(QString, code);
+    QFETCH(int, syou);
+    QFETCH(int, tou);
+    QFETCH(int, zin);
+    QFETCH(QString, touName);
+    QFETCH(QString, zinName);
+    static TestDataFolder d;
+    const CliResult r = runCli({QStringLiteral("--data"), d.path(), QStringLiteral("--json"), QStringLiteral("foods"),
+                                QStringLiteral("show"), code});
+    QVERIFY2(r.exitCode == 0, r.err.constData());
+    const QJsonObject food = r.json().object();
+    QCOMPARE(food.value(QStringLiteral("syou_cd")).toInt(), syou);
+    QCOMPARE(food.value(QStringLiteral("tou_cd")).toInt(), tou);
+    QCOMPARE(food.value(QStringLiteral("zin_cd")).toInt(), zin);
+    QCOMPARE(food.value(QStringLiteral("tou_name")).toString(), touName);
+    QCOMPARE(food.value(QStringLiteral("zin_name")).toString(), zinName);
+}
+
+void TestIngredients::plainYogurtCountsAsMilk()
+{
+    TestDataFolder d;
+    {
+        Session s(d);
+        const int pecNo = TZmstLookup::PecNoOfCode(s.db(), QStringLiteral("13025"));
+        QVERIFY(pecNo > 0);
+        QVERIFY(s.app.RWCon()->exec(QStringLiteral("INSERT INTO Ry_Lib (Code, Parent, Type, Name, Ninzu, kijun) "
+                                                   "VALUES (40, 0, 8, 'ヨーグルト', 1, 100)")));
+        QVERIFY(s.app.RWCon()->exec(QStringLiteral("INSERT INTO Ry_Lib_s (Ry, Z_code, PecNo, sort_no, Syoumi, Junbi, Tanni) "
+                                                   "VALUES (40, '13025', %1, 0, 100, 100, 1)")
+                                        .arg(pecNo)));
+    }
+    const CliResult r = runCli({QStringLiteral("--data"), d.path(), QStringLiteral("--json"), QStringLiteral("calc"),
+                                QStringLiteral("food"), QStringLiteral("40"), QStringLiteral("--table"), QStringLiteral("diabetes")});
+    QVERIFY2(r.exitCode == 0, r.err.constData());
+    const QJsonObject day = r.json().object().value(QStringLiteral("days")).toArray().at(0).toObject();
+    const QJsonArray units = day.value(QStringLiteral("total")).toObject().value(QStringLiteral("units")).toArray();
+    // 100 g of 全脂無糖 yogurt: 56 kcal, 0.7 of a unit, all of it in 表4 (the fourth column), nothing elsewhere.
+    QCOMPARE(units.size(), 9);
+    for (int i = 0; i < units.size(); ++i)
+        QCOMPARE(units.at(i).toDouble(), i == 3 ? 0.7 : 0.0);
+}
+
+// An installation made while yogurt was classified as a 嗜好食品 drink (tou_cd 8, zin_cd 8) takes the corrected
+// codes where the user kept the standard's, and keeps the codes the user chose.
+void TestIngredients::updateCorrectsGroupsTheUserKept_data()
+{
+    QTest::addColumn<QString>("delivery");
+    QTest::newRow("vortana update DIR") << QStringLiteral("folder");
+    QTest::newRow("data made before the record of taken codes") << QStringLiteral("folder, no record");
+    QTest::newRow("VTFix after the tables were delivered") << QStringLiteral("delivered");
+}
+
+void TestIngredients::updateCorrectsGroupsTheUserKept()
+{
+    QFETCH(QString, delivery);
+    TestDataFolder d;
+    auto groups = [](QSqlDatabase db, const QString &code) {
+        return scalar(db, QStringLiteral("SELECT syou_cd || '/' || tou_cd || '/' || zin_cd FROM Zmst WHERE Code = ?"), {code}).toString();
+    };
+    {
+        Session s(d);
+        auto exec = [&](const QString &sql) { QVERIFY2(s.app.RWCon()->exec(sql), qPrintable(sql)); };
+        // The old classification, in the master, the standard rows and the record alike.
+        for (const QString &t : {QStringLiteral("Zmst"), QStringLiteral("Zmst2"), QStringLiteral("Zmst2Groups")})
+            exec(QStringLiteral("UPDATE %1 SET tou_cd = 8, zin_cd = 8 WHERE Code IN ('13025', '13053', '13054')").arg(t));
+        // The user's own choices: 13053 counted in 表3 for diabetes; 13054 moved to another food group.
+        exec(QStringLiteral("UPDATE Zmst SET tou_cd = 3 WHERE Code = '13053'"));
+        exec(QStringLiteral("UPDATE Zmst SET syou_cd = 1301 WHERE Code = '13054'"));
+        // A food of the user's own (not in the previous standard) whose number the new standard uses.
+        exec(QStringLiteral("DELETE FROM Zmst2 WHERE Code = '13026'"));
+        exec(QStringLiteral("DELETE FROM Zmst2Groups WHERE Code = '13026'"));
+        exec(QStringLiteral("UPDATE Zmst SET tou_cd = 8, zin_cd = 8 WHERE Code = '13026'"));
+        if (delivery == QStringLiteral("folder, no record"))
+            exec(QStringLiteral("DROP TABLE Zmst2Groups"));
+        if (delivery == QStringLiteral("delivered")) {
+            // The delivery outside the program has put the corrected standard rows in place already.
+            exec(QStringLiteral("UPDATE Zmst2 SET tou_cd = 4, zin_cd = 4 WHERE Code IN ('13025', '13053', '13054')"));
+            const TMasterUpdate::Result r = TMasterUpdate::Run(*s.app.RWCon());
+            QVERIFY2(r.ok, qPrintable(r.error));
+        }
+    }
+    if (delivery != QStringLiteral("delivered")) {
+        const CliResult r = runCli({QStringLiteral("--data"), d.path(), QStringLiteral("update"), k2023});
+        QVERIFY2(r.exitCode == 0, r.err.constData());
+    }
+    Session s(d);
+    QCOMPARE(groups(s.db(), QStringLiteral("13025")), QStringLiteral("1302/4/4"));
+    QCOMPARE(groups(s.db(), QStringLiteral("13053")), QStringLiteral("1302/3/4"));
+    QCOMPARE(groups(s.db(), QStringLiteral("13054")), QStringLiteral("1301/4/4"));
+    QCOMPARE(groups(s.db(), QStringLiteral("13026")), QStringLiteral("1302/8/8"));
+    if (delivery != QStringLiteral("folder, no record")) {
+        // The record now holds the codes of the standard the master took.
+        QCOMPARE(scalar(s.db(), QStringLiteral("SELECT count(*) FROM Zmst2Groups g JOIN Zmst2 ON Zmst2.Code = g.Code "
+                                               "WHERE g.syou_cd IS Zmst2.syou_cd AND g.tou_cd IS Zmst2.tou_cd "
+                                               "AND g.zin_cd IS Zmst2.zin_cd")),
+                 scalar(s.db(), QStringLiteral("SELECT count(*) FROM Zmst2")));
+    }
 }
 
 void TestIngredients::updateCarriesEveryReference()

@@ -113,6 +113,9 @@ int main(int argc, char **argv)
                 printf("%s: %d rows\n", qPrintable(table), n);
             }
             if (!con->exec(QStringLiteral("INSERT INTO Zmst2 SELECT * FROM Zmst"), &err)
+                || !con->exec(QStringLiteral("INSERT INTO Zmst2Groups (Code, syou_cd, tou_cd, zin_cd) "
+                                             "SELECT Code, syou_cd, tou_cd, zin_cd FROM Zmst2"),
+                              &err)
                 || !con->exec(QStringLiteral("INSERT INTO ZmstMark2 (Code, Col, Mark) SELECT Zmst.Code, ZmstMark.Col, "
                                              "ZmstMark.Mark FROM ZmstMark INNER JOIN Zmst ON Zmst.PecNo = ZmstMark.PecNo"),
                               &err)
