@@ -148,6 +148,18 @@ bool TZaiStore::LoadStandard(QSqlDatabase db, const TNutritionPropertys &catalog
     return true;
 }
 
+QString TZaiStore::CodeText(const QString &typed)
+{
+    const QString t = typed.trimmed();
+    if (t.isEmpty())
+        return QString();
+    bool ok = false;
+    const int n = t.toInt(&ok);
+    if (!ok || n < 0 || t.size() > 5)
+        return QStringLiteral("00000");
+    return QStringLiteral("%1").arg(n, 5, 10, QChar(u'0'));
+}
+
 bool TZaiStore::CodeInUse(QSqlDatabase db, const QString &code, int exceptPecNo, bool *used, QString *error)
 {
     QSqlQuery q(db);

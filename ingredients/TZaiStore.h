@@ -26,6 +26,9 @@ public:
     // *found false (and true returned) for a food people created.
     [[nodiscard]] static bool LoadStandard(QSqlDatabase db, const TNutritionPropertys &catalogue, int pecNo,
                                            TZaiFood *rec, bool *found, QString *error);
+    // A typed food number as it is kept: digits become five digits with leading zeros ("12" is
+    // "00012"), any other text "00000", nothing stays nothing.
+    static QString CodeText(const QString &typed);
     // Whether another food than exceptPecNo has this food number. False when it cannot be read.
     [[nodiscard]] static bool CodeInUse(QSqlDatabase db, const QString &code, int exceptPecNo, bool *used, QString *error);
 

@@ -14,6 +14,7 @@
 
 #include <QJsonArray>
 #include <QJsonObject>
+#include <QRegularExpression>
 
 #include <cmath>
 
@@ -75,8 +76,12 @@ int applyOptions(CliContext &ctx, TZaiFood *rec, bool creating, bool *ok)
         return QString();
     };
     const QString number = ctx.takeOption(QStringLiteral("--number"));
-    if (!number.isNull())
-        rec->Code = number;
+    if (!number.isNull()) {
+        static const QRegularExpression digits(QStringLiteral("^[0-9]{1,5}$"));
+        if (!digits.match(number).hasMatch())
+            return cliFail(QStringLiteral("--number: \"%1\" is not a food number of up to five digits").arg(number), 2);
+        rec->Code = TZaiStore::CodeText(number);
+    }
     const QString name = ctx.takeOption(QStringLiteral("--name"));
     if (!name.isNull())
         rec->Name = name;
@@ -139,7 +144,6 @@ int foodsNew(CliContext &ctx)
     bool ok = false;
     if (const int code = applyOptions(ctx, &rec, true, &ok); !ok)
         return code;
-    rec.Code = rec.Code.trimmed();
     rec.Units = TZaiFood::DefaultUnits(rec.Code);
     return save(ctx, rec);
 }
