@@ -11,6 +11,9 @@
 #include "ui/dishes/TKyoEditRyouri.h"
 #include "ui/dishes/TKyoListRy.h"
 #include "ui/dishes/TRyLineGrid.h"
+#include "ui/ingredients/TTanEdit.h"
+#include "ui/ingredients/TZaiFinder.h"
+#include "ingredients/TZaiListModel.h"
 
 #include <QComboBox>
 #include <QJsonArray>
@@ -20,7 +23,9 @@
 #include <QLineEdit>
 #include <QListView>
 #include <QPushButton>
+#include <QTableView>
 #include <QTest>
+#include <QTimer>
 #include <QTreeWidget>
 
 namespace {
@@ -105,6 +110,7 @@ private slots:
     void servingsChecks();
     void lineCommands();
     void newFoodFromTheLibrary();
+    void newUnitAndFinder();
 };
 
 void TestFoodEditor::openFromLibraryTypeAndSave()
@@ -386,6 +392,74 @@ void TestFoodEditor::newFoodFromTheLibrary()
     QTRY_COMPARE(lib.listView()->topLevelItemCount(), 1);
     QCOMPARE(e->windowTitle(), QStringLiteral("食品ライブラリ > 食品作成:みそ汁"));
     e->close();
+}
+
+void TestFoodEditor::newUnitAndFinder()
+{
+    FoodLibSession s;
+    TKyoRyouriFile *f = seedFood(s);
+    TKyoEditRyouri *e = openEditor(f);
+    TRyLineGrid *g = e->grid();
+    clickCell(g, 0, C::ColUnit);
+    QTRY_VERIFY(e->unitBox()->isVisible());
+    // "新規追加": the unit dialog stores the unit for the food at once and the line takes it.
+    bool driven = false;
+    QTimer::singleShot(0, [&]() {
+        auto *dlg = qobject_cast<TTanEdit *>(QApplication::activeModalWidget());
+        QVERIFY(dlg);
+        QCOMPARE(dlg->windowTitle(), QStringLiteral("単位登録"));
+        typeText(dlg->nameEdit(), QStringLiteral("茶碗"));
+        dlg->weightEdit()->selectAll();
+        QTest::keyClicks(dlg->weightEdit(), QStringLiteral("150"));
+        QTest::mouseClick(dlg->okButton(), Qt::LeftButton);
+        driven = true;
+    });
+    e->unitBox()->setCurrentIndex(e->unitBox()->count() - 1);
+    QTest::keyClick(e->unitBox(), Qt::Key_Return);
+    QVERIFY(driven);
+    const RyDataRecord *l = e->lineTable()->line(0);
+    QCOMPARE(l->TanniName, QStringLiteral("茶碗"));
+    QCOMPARE(l->Syoumi, 150.0);
+    QCOMPARE(e->netTotalLabel()->text(), QStringLiteral("22500.00"));
+    QCOMPARE(s.scalar(QStringLiteral("SELECT tan FROM tan_m WHERE PecNo = 1 AND tan_cd = ?"), {l->Tanni}).toString(), QStringLiteral("茶碗"));
+
+    // F3: the finder; two foods chosen while the new row is current become the last two lines, in order.
+    clickCell(g, 1, C::ColCode);
+    e->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(e));
+    QTest::keyClick(g, Qt::Key_F3);
+    QTRY_VERIFY(e->zaiFinder());
+    TZaiFinder *finder = e->zaiFinder();
+    finder->show();
+    QVERIFY(QTest::qWaitForWindowExposed(finder));
+    QCOMPARE(finder->windowTitle(), e->windowTitle() + QStringLiteral(" > 材料検索"));
+    QTableView *list = finder->listView();
+    auto rowPoint = [list](int row) {
+        const QModelIndex i = list->model()->index(row, 0);
+        list->scrollTo(i);
+        return list->visualRect(i).center();
+    };
+    QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, rowPoint(3));
+    QTest::mouseClick(list->viewport(), Qt::LeftButton, Qt::ControlModifier, rowPoint(1));
+    QTest::mouseClick(finder->addButton(), Qt::LeftButton);
+    QCOMPARE(e->lineTable()->lineCount(), 3);
+    QCOMPARE(e->lineTable()->line(1)->PecNo, finder->listModel()->pecNo(1));
+    QCOMPARE(e->lineTable()->line(2)->PecNo, finder->listModel()->pecNo(3));
+    QCOMPARE(g->currentIndex().row(), 3);
+
+    MessageBoxAnswerer yes({QMessageBox::Yes});
+    QTest::mouseClick(e->saveButton(), Qt::LeftButton);
+    QTRY_VERIFY(yes.done());
+    const CliResult r = runCli({QStringLiteral("--data"), s.folder().path(), QStringLiteral("--json"), QStringLiteral("foodlib"),
+                                QStringLiteral("show"), QString::number(f->FileCode())});
+    const QJsonArray lines = r.json().object().value(QStringLiteral("lines")).toArray();
+    QCOMPARE(lines.size(), 3);
+    QCOMPARE(lines[0].toObject().value(QStringLiteral("tan")).toString(), QStringLiteral("茶碗"));
+    QCOMPARE(lines[0].toObject().value(QStringLiteral("jyuuryou")).toDouble(), 150.0);
+    // The finder closes with its editor.
+    QPointer<TZaiFinder> closing = finder;
+    e->close();
+    QTRY_VERIFY(!closing);
 }
 
 QTEST_MAIN(TestFoodEditor)

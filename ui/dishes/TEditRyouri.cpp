@@ -9,6 +9,9 @@
 #include "ui/core/VTMessageBox.h"
 #include "ui/dishes/TFindZaiLite.h"
 #include "ui/dishes/TRyLineGrid.h"
+#include "ui/core/TKyoMainFrm.h"
+#include "ui/ingredients/TTanEdit.h"
+#include "ui/ingredients/TZaiFinder.h"
 
 #include <QAction>
 #include <QCloseEvent>
@@ -165,6 +168,9 @@ TEditRyouri::TEditRyouri(TRyouriFile *file, QWidget *parent)
 
 TEditRyouri::~TEditRyouri()
 {
+    // The finder closes with its editor; it must not call back into a half-destroyed one.
+    if (ZaiFinder)
+        disconnect(ZaiFinder, nullptr, this, nullptr);
     if (RyFile) {
         RyFile->EditData = nullptr;
         RyFile->Close();
@@ -458,15 +464,52 @@ void TEditRyouri::MoveLineDown()
     selectCell(row + 1, idx.column());
 }
 
-void TEditRyouri::ZaiFinderClose() {}
+TZaiFinder *TEditRyouri::zaiFinder() const
+{
+    return ZaiFinder.data();
+}
 
-void TEditRyouri::openIngredientFinder() {}
+void TEditRyouri::ZaiFinderClose()
+{
+    ZaiFinder = nullptr;
+}
+
+void TEditRyouri::openIngredientFinder()
+{
+    if (ZaiFinder) {
+        QWidget *w = ZaiFinder->parentWidget() && ZaiFinder->parentWidget()->inherits("QMdiSubWindow") ? ZaiFinder->parentWidget()
+                                                                                                       : ZaiFinder.data();
+        w->show();
+        w->raise();
+        return;
+    }
+    ZaiFinder = new TZaiFinder(this);
+    connect(ZaiFinder, &TZaiFinder::foodsChosen, this, &TEditRyouri::AddZaiList);
+    connect(ZaiFinder, &TZaiFinder::finderClosed, this, &TEditRyouri::ZaiFinderClose);
+    if (!TKyoMainFrm::instance())
+        ZaiFinder->show();
+}
+
+void TEditRyouri::AddZaiList(const QList<int> &pecNos)
+{
+    if (pecNos.isEmpty())
+        return;
+    ZaiGrid->commitPending();
+    const QModelIndex idx = ZaiGrid->currentIndex();
+    const int row = idx.isValid() ? idx.row() : m_lines->newRow();
+    if (m_lines->insertFoods(row, pecNos) < 0) {
+        showFailure(m_lines->lastError());
+        return;
+    }
+    TanList = TTanniList();
+    selectCell(m_lines->newRow(), TRyLineTable::ColCode);
+    activateWindow();
+    ZaiGrid->setFocus();
+}
 
 bool TEditRyouri::addNewUnit(int pecNo, int *tanCd)
 {
-    Q_UNUSED(pecNo);
-    Q_UNUSED(tanCd);
-    return false;
+    return TTanEdit::AddNewUnit(pecNo, this, tanCd);
 }
 
 void TEditRyouri::showFailure(const QString &text)
@@ -562,6 +605,10 @@ void TEditRyouri::closeEvent(QCloseEvent *event)
     m_closing = true;
     Edit = false;
     ZaiLookUp->hide();
+    if (ZaiFinder) {
+        disconnect(ZaiFinder, nullptr, this, nullptr);
+        ZaiFinder->close();
+    }
     if (RyFile) {
         RyFile->EditData = nullptr;
         RyFile->Close();

@@ -22,6 +22,7 @@ class TRyData;
 class TRyLineGrid;
 class TRyLineTable;
 class TRyouriFile;
+class TZaiFinder;
 
 // The dish editor: name, servings, memo and the ingredient lines of one dish document, with the
 // lookup pop-up under the food-number cell and the unit drop-down over the unit cell. The lines and
@@ -41,8 +42,12 @@ public:
     virtual void LoadFileData();
     // Puts a food into the row being worked on (the pop-up and the finder call this).
     void AddZai(int pecNo);
+    // Puts the foods chosen in the finder into the lines: the first into the current row, each further
+    // one right after the previous one; then the new row is current.
+    void AddZaiList(const QList<int> &pecNos);
     // The finder closed.
     void ZaiFinderClose();
+    TZaiFinder *zaiFinder() const;
     TRyData &DataRecord();
     bool Edited() const { return Edit; }
     TRyouriFile *document() const { return RyFile; }
@@ -103,6 +108,7 @@ protected:
     int SctPecNo = 0;
     TTanniList TanList;
     bool Edit = false;
+    QPointer<TZaiFinder> ZaiFinder;
 
     QLineEdit *RyNameEdit;
     QLineEdit *NinzuEdit;

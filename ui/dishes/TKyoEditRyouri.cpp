@@ -66,7 +66,7 @@ TKyoEditRyouri::TKyoEditRyouri(TKyoRyouriFile *file, QWidget *parent)
     }
     // The calculation and report commands come after the line commands.
     auto *col = buttonColumn();
-    col->takeAt(col->count() - 1); // the stretch
+    delete col->takeAt(col->count() - 1); // the stretch
     col->addSpacing(12);
     CalcBtn = addButton(QStringLiteral("栄養価集計"), "CalcBtn");
     MeisaiBtn = addButton(QStringLiteral("食品明細表"), "MeisaiBtn");
