@@ -9,14 +9,14 @@ bool TComboZmst::load(QSqlDatabase db)
 {
     QSqlQuery q(db);
     q.setForwardOnly(true);
-    if (!q.exec(QStringLiteral("SELECT Code, PecNo, name, ComboTxt, ref, Wca FROM ComboZmst ORDER BY Code, PecNo"))) {
+    if (!q.exec(QStringLiteral("SELECT Code, PecNo, name, ComboTxt FROM ComboZmst ORDER BY Code, PecNo"))) {
         m_lastError = q.lastError().text();
         return false;
     }
     QList<Food> foods;
+    foods.reserve(4096);
     while (q.next())
-        foods.append({q.value(0).toString(), q.value(1).toInt(), q.value(2).toString(), q.value(3).toString(),
-                      q.value(4).toDouble(), q.value(5).toDouble()});
+        foods.append({q.value(0).toString(), q.value(1).toInt(), q.value(2).toString(), q.value(3).toString()});
     beginResetModel();
     m_foods = std::move(foods);
     m_rowOfPecNo.clear();
@@ -25,6 +25,21 @@ bool TComboZmst::load(QSqlDatabase db)
         m_rowOfPecNo.insert(m_foods.at(i).PecNo, i);
     endResetModel();
     return true;
+}
+
+std::shared_ptr<TComboZmst> TComboZmst::shared(QSqlDatabase db, QString *error)
+{
+    static std::weak_ptr<TComboZmst> current;
+    if (std::shared_ptr<TComboZmst> list = current.lock())
+        return list;
+    auto list = std::make_shared<TComboZmst>();
+    if (!list->load(db)) {
+        if (error)
+            *error = list->lastError();
+        return nullptr;
+    }
+    current = list;
+    return list;
 }
 
 int TComboZmst::rowCount(const QModelIndex &parent) const

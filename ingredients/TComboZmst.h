@@ -6,6 +6,8 @@
 #include <QSqlDatabase>
 #include <QString>
 
+#include <memory>
+
 // The foods of the lookup view ComboZmst in food-number order, as the lookup pop-up lists them (the
 // display text is ComboTxt), with the positioning rule for a typed food number.
 //
@@ -21,14 +23,15 @@ public:
         int PecNo = 0;
         QString Name;
         QString ComboTxt;
-        double Ref = 0;
-        double Wca = 0;
     };
     enum Roles { PecNoRole = Qt::UserRole + 1, CodeRole, NameRole };
 
     explicit TComboZmst(QObject *parent = nullptr);
 
     [[nodiscard]] bool load(QSqlDatabase db);
+    // One list for every editor open at the same time: read when the first asks, freed with the last.
+    // nullptr with *error when the view cannot be read.
+    static std::shared_ptr<TComboZmst> shared(QSqlDatabase db, QString *error = nullptr);
     QString lastError() const { return m_lastError; }
 
     int rowCount(const QModelIndex &parent = QModelIndex()) const override;

@@ -13,6 +13,7 @@
 #include "dishes/TKyoRyouriFiles.h"
 #include "dishes/TRyLineTable.h"
 #include "documents/TVTClipBord.h"
+#include "ingredients/TComboZmst.h"
 #include "ui/dishes/TFindZaiLite.h"
 #include "ui/dishes/TKyoEditRyouri.h"
 #include "ui/dishes/TRyLineGrid.h"
@@ -152,7 +153,7 @@ int main(int argc, char **argv)
         return 1;
     }
 
-    QList<qint64> openNs, viewNs, keyNs, queryNs;
+    QList<qint64> openNs, viewNs, keyNs, queryNs, linesNs, comboNs;
     QElapsedTimer t;
     int lines = 0;
     for (int r = 0; r < rounds; ++r) {
@@ -163,6 +164,17 @@ int main(int argc, char **argv)
             return 1;
         lines = e->lineTable()->lineCount();
         viewNs.append(bareViewRead(raw, code));
+        {
+            // The parts of the opening that read the database.
+            TRyData data;
+            t.start();
+            food->LoadEditLines(data);
+            linesNs.append(t.nsecsElapsed());
+            TComboZmst combo;
+            t.start();
+            (void)combo.load(con->db());
+            comboNs.append(t.nsecsElapsed());
+        }
 
         // Typing into the new row's food-number cell.
         e->grid()->setCurrentIndex(e->lineTable()->index(e->lineTable()->newRow(), TRyLineTable::ColCode));
@@ -193,6 +205,8 @@ int main(int argc, char **argv)
     printf("  open the editor          %9.3f ms  (editor, lookup list, lines, grid, totals)\n", o / 1e6);
     printf("  library view of the food %9.3f ms  (Ry_Filter written, SELECT * FROM Ry_LibTree for it)\n", v / 1e6);
     printf("  ratio                    %9.2f     (target <= 2)\n", o / v);
+    printf("    of it: the lines read  %9.3f ms  (ratio %.2f to the view read)\n", median(linesNs) / 1e6, median(linesNs) / v);
+    printf("    of it: the lookup list %9.3f ms  (every food of ComboZmst)\n", median(comboNs) / 1e6);
     printf("  keystroke to pop-up      %9.3f ms  (key into the cell, pop-up positioned)\n", k / 1e6);
     printf("  bare positioning query   %9.3f ms  (sqlite3_step of the number-prefix query)\n", q / 1e6);
     printf("  ratio                    %9.2f     (target <= 1.5)\n", k / q);

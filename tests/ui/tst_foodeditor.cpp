@@ -4,7 +4,7 @@
 
 #include "CliRunner.h"
 #include "WidgetDriver.h"
-#include "dishes/FoodLibSession.h"
+#include "menus/SetMenuSession.h"
 
 #include "dishes/TRyLineTable.h"
 #include "ui/dishes/TFindZaiLite.h"
@@ -111,6 +111,7 @@ private slots:
     void lineCommands();
     void newFoodFromTheLibrary();
     void newUnitAndFinder();
+    void foodInsideASetMenu();
 };
 
 void TestFoodEditor::openFromLibraryTypeAndSave()
@@ -460,6 +461,35 @@ void TestFoodEditor::newUnitAndFinder()
     QPointer<TZaiFinder> closing = finder;
     e->close();
     QTRY_VERIFY(!closing);
+}
+
+void TestFoodEditor::foodInsideASetMenu()
+{
+    SetMenuSession s;
+    TKyoRyouriFile *lib = s.newFood(QStringLiteral("焼き魚"), {s.line(1, 100)});
+    TKyoKoFile *set = s.newSetMenu(QStringLiteral("定食"));
+    auto foods = set->GetRyourifiles();
+    TKyoKoRyouriFile *food = SetMenuSession::paste(*foods, *lib);
+    const QStringList stored = s.stored(set->FileCode());
+    TKyoEditRyouri *e = openEditor(food);
+    QVERIFY(e);
+    QCOMPARE(e->saveButton()->text(), QStringLiteral("食品登録"));
+    QCOMPARE(e->lineTable()->lineCount(), 1);
+    clickCell(e->grid(), 0, C::ColNet);
+    typeCell(e->grid(), QStringLiteral("80"));
+    MessageBoxAnswerer yes({QMessageBox::Yes});
+    QTest::mouseClick(e->saveButton(), Qt::LeftButton);
+    QTRY_VERIFY(yes.done());
+    QCOMPARE(yes.texts, QStringList{QStringLiteral("セットメニューへ登録します。よろしいですか？")});
+    // The food's work rows change; the stored set menu only when the set menu is saved.
+    QVERIFY(s.work(set->FileCode()).join(u';').contains(QStringLiteral("|80|")));
+    QCOMPARE(s.stored(set->FileCode()), stored);
+    typeCell(e->grid(), QStringLiteral("70"));
+    MessageBoxAnswerer no({QMessageBox::No});
+    e->close();
+    QTRY_VERIFY(no.done());
+    QCOMPARE(no.texts, QStringList{QStringLiteral("編集中の内容はセットメニューに登録されていません。\r登録して終了しますか?")});
+    QVERIFY(!food->Editing());
 }
 
 QTEST_MAIN(TestFoodEditor)

@@ -48,13 +48,18 @@ QLabel *caption(const QString &text, QWidget *buddy, QWidget *parent)
 } // namespace
 
 TEditRyouri::TEditRyouri(TRyouriFile *file, QWidget *parent)
-    : QWidget(parent), RyFile(file), m_foods(std::make_unique<TComboZmst>())
+    : QWidget(parent), RyFile(file)
 {
     setObjectName(QStringLiteral("EditRyouri"));
     setAttribute(Qt::WA_DeleteOnClose);
     const QSqlDatabase db = database();
-    if (!m_foods->load(db))
-        qWarning("the lookup list cannot be read: %s", qPrintable(m_foods->lastError()));
+    QString err;
+    m_foods = TComboZmst::shared(db, &err);
+    if (!m_foods) {
+        // An empty list: numbers typed into the grid are still resolved by the database.
+        qWarning("the lookup list cannot be read: %s", qPrintable(err));
+        m_foods = std::make_shared<TComboZmst>();
+    }
     m_lines = new TRyLineTable(db, file ? file->FileCode() : 0, this);
 
     auto *main = new QHBoxLayout(this);

@@ -137,7 +137,7 @@ private:
     void memoChanged();
     void selectCell(int row, int column);
 
-    std::unique_ptr<TComboZmst> m_foods;
+    std::shared_ptr<TComboZmst> m_foods;
     TRyLineTable *m_lines;
     QBoxLayout *m_fieldRow;
     QBoxLayout *m_buttons;
