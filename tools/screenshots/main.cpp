@@ -13,11 +13,19 @@
 #include "ui/core/TProgres.h"
 #include "ui/core/TfrmBackUp.h"
 #include "ui/core/VTApplication.h"
+#include "dishes/TKyoRyouriFile.h"
+#include "dishes/TKyoRyouriFiles.h"
+#include "dishes/TRyLineTable.h"
+#include "ui/dishes/TFindZaiLite.h"
+#include "ui/dishes/TKyoEditRyouri.h"
 #include "ui/dishes/TKyoListRy.h"
+#include "ui/dishes/TRyLineGrid.h"
 #include "ui/dishes/TKyoRyFinder.h"
 #include "ui/menus/TKyoListKo.h"
 
 #include <QDir>
+#include <QKeyEvent>
+#include <QLineEdit>
 #include <QRadioButton>
 #include <QPushButton>
 #include <QTreeWidget>
@@ -183,6 +191,38 @@ int main(int argc, char **argv)
         settle();
         save(frameWindow(finder), QStringLiteral("13-food-finder"));
         save(&frame, QStringLiteral("14-food-finder-frame"));
+    }
+    {
+        // The food editor on a food of several lines, then with the lookup pop-up open under the new
+        // row's food-number cell while a number is typed.
+        TKyoRyouriFile *food = nullptr;
+        for (TVTFile *f : *frame.foodLibrary()->Items())
+            if (f && f->FileName() == QStringLiteral("豚肉の生姜焼き"))
+                food = dynamic_cast<TKyoRyouriFile *>(f);
+        if (TKyoEditRyouri *editor = food ? TKyoEditRyouri::OpenFile(food, &frame) : nullptr) {
+            frameWindow(editor)->move(10, 10);
+            frameWindow(editor)->resize(1000, 560);
+            settle();
+            editor->grid()->setCurrentIndex(editor->lineTable()->index(1, TRyLineTable::ColNet));
+            save(frameWindow(editor), QStringLiteral("15-food-editor"));
+            editor->grid()->setCurrentIndex(editor->lineTable()->index(editor->lineTable()->newRow(), TRyLineTable::ColCode));
+            editor->grid()->setFocus();
+            editor->grid()->edit(editor->grid()->currentIndex());
+            settle();
+            if (auto *cell = editor->grid()->viewport()->findChild<QLineEdit *>(QStringLiteral("CodeEditor"))) {
+                cell->setText(QStringLiteral("0606"));
+                emit cell->textEdited(cell->text());
+            }
+            save(frameWindow(editor), QStringLiteral("16-food-editor-lookup"));
+            save(&frame, QStringLiteral("17-food-editor-frame"));
+            // The typed number is left, as Esc leaves it, so that closing asks nothing.
+            if (auto *cell = editor->grid()->viewport()->findChild<QLineEdit *>(QStringLiteral("CodeEditor"))) {
+                QKeyEvent esc(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
+                QCoreApplication::sendEvent(cell, &esc);
+            }
+            frameWindow(editor)->close();
+            settle();
+        }
     }
     frame.setExitConfirmed(true);
     frame.close();
