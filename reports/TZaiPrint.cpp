@@ -41,12 +41,26 @@ WhereClause whereOf(const TZaiPrint::Filter &filter)
     w.Sql = QStringLiteral(" WHERE (Zmst.Name IS NULL OR Zmst.Name <> ?)");
     w.Binds.append(QStringLiteral("（欠番）"));
     if (!filter.Search.isEmpty()) {
-        w.Sql += QStringLiteral(" AND ((Zmst.Code || '　' || Zmst.Name) LIKE ? ESCAPE '\\')");
+        w.Sql += filter.SearchNameOnly ? QStringLiteral(" AND (Zmst.Name LIKE ? ESCAPE '\\')")
+                                       : QStringLiteral(" AND ((Zmst.Code || '　' || Zmst.Name) LIKE ? ESCAPE '\\')");
         w.Binds.append(TZmstLookup::likePattern(filter.Search));
     }
     if (filter.SyouCd) {
         w.Sql += QStringLiteral(" AND (Zmst.syou_cd = ?)");
         w.Binds.append(*filter.SyouCd);
+    }
+    if (!filter.SyouCds.isEmpty()) {
+        w.Sql += QStringLiteral(" AND (Zmst.syou_cd IN (") + QStringList(filter.SyouCds.size(), QStringLiteral("?")).join(u',')
+                 + QStringLiteral("))");
+        for (int code : filter.SyouCds)
+            w.Binds.append(code);
+    }
+    for (const auto &[code, column] : {std::pair{filter.TouCd, QStringLiteral("Zmst.tou_cd")}, std::pair{filter.ZinCd, QStringLiteral("Zmst.zin_cd")}}) {
+        if (!code)
+            continue;
+        w.Sql += *code == 0 ? QStringLiteral(" AND (") + column + QStringLiteral(" > 0)") : QStringLiteral(" AND (") + column + QStringLiteral(" = ?)");
+        if (*code != 0)
+            w.Binds.append(*code);
     }
     return w;
 }
