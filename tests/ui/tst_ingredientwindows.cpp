@@ -7,12 +7,18 @@
 
 #include "core/VTMessages.h"
 #include "ingredients/TZaiListModel.h"
+#include "TestDataFolder.h"
+#include "ui/core/TKyoMainFrm.h"
+#include "controls/TplButton.h"
+#include "ui/core/TKyofrmMainMenu.h"
 #include "ui/ingredients/TFrmZaiEdit.h"
 #include "ui/ingredients/TTanEdit.h"
 #include "ui/ingredients/TZaiSctFrm.h"
 #include "ui/ingredients/TZaiUnitPage.h"
 
 #include <QComboBox>
+#include <QMdiSubWindow>
+#include <QMenu>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMimeData>
@@ -104,6 +110,8 @@ private slots:
     void reset();
     void deleteFoods();
     void moveToGroup();
+    void frameMenuAndClosing_data();
+    void frameMenuAndClosing();
 };
 
 void TestIngredientWindows::newFood()
@@ -402,6 +410,59 @@ void TestIngredientWindows::moveToGroup()
     QDragEnterEvent enter(at, Qt::MoveAction, &data, Qt::LeftButton, Qt::NoModifier);
     QCoreApplication::sendEvent(gun->viewport(), &enter);
     QVERIFY(!enter.isAccepted());
+}
+
+void TestIngredientWindows::frameMenuAndClosing_data()
+{
+    QTest::addColumn<QString>("how");
+    QTest::newRow("閉じる") << QStringLiteral("button");
+    QTest::newRow("close box") << QStringLiteral("subwindow");
+    QTest::newRow("Esc") << QStringLiteral("escape");
+}
+
+void TestIngredientWindows::frameMenuAndClosing()
+{
+    QFETCH(QString, how);
+    TestDataFolder data;
+    qputenv("VORTANA_DATA_DIR", data.path().toUtf8());
+    TKyoMainFrm frame;
+    QSignalSpy started(&frame, &TKyoMainFrm::started);
+    frame.show();
+    QVERIFY(started.wait(10000));
+    QTRY_VERIFY(frame.mainMenu());
+    QVERIFY(frame.mainMenu()->button(5)->isEnabled());
+    {
+        // "材料データ" asks to close every window first; No leaves everything as it was.
+        MessageBoxAnswerer no({QMessageBox::No});
+        frame.mainMenu()->button(5)->click();
+        QCOMPARE(no.texts, QStringList{VTMessages::Msg39});
+        QVERIFY(!frame.ingredientWindow());
+    }
+    frame.ShowFoodLibrary();
+    MessageBoxAnswerer yes({QMessageBox::Yes});
+    frame.mainMenu()->button(5)->click();
+    QCOMPARE(yes.texts, QStringList{VTMessages::Msg39});
+    TZaiSctFrm *w = frame.ingredientWindow();
+    QVERIFY(w);
+    QTRY_VERIFY(!frame.mainMenu());
+    QTRY_VERIFY(!frame.foodLibraryWindow());
+    QVERIFY(!frame.systemMenu()->isEnabled());
+    QCOMPARE(w->windowTitle(), QStringLiteral("材料選択"));
+    QVERIFY(w->listModel()->rowCount() > 2000);
+
+    // However it closes, the frame gets its menus and the main menu back.
+    if (how == QStringLiteral("button"))
+        QTest::mouseClick(w->closeButton(), Qt::LeftButton);
+    else if (how == QStringLiteral("subwindow"))
+        qobject_cast<QMdiSubWindow *>(w->parentWidget())->close();
+    else
+        QTest::keyClick(w, Qt::Key_Escape);
+    QTRY_VERIFY(!frame.ingredientWindow());
+    QVERIFY(frame.systemMenu()->isEnabled());
+    QTRY_VERIFY(frame.mainMenu());
+    frame.setExitConfirmed(true);
+    MessageBoxAnswerer noBackup({QMessageBox::No});
+    frame.close();
 }
 
 QTEST_MAIN(TestIngredientWindows)

@@ -369,6 +369,16 @@ void TZaiSctFrm::ResetSortIndicator()
     ListView1->horizontalHeader()->setSortIndicatorShown(false);
 }
 
+void TZaiSctFrm::keyPressEvent(QKeyEvent *event)
+{
+    // Esc closes the selection window as its close button does (and gives the frame its menus back).
+    if (m_kind == skSelection && event->key() == Qt::Key_Escape && event->modifiers() == Qt::NoModifier) {
+        close();
+        return;
+    }
+    QWidget::keyPressEvent(event);
+}
+
 bool TZaiSctFrm::eventFilter(QObject *watched, QEvent *event)
 {
     if (m_kind == skSelection)

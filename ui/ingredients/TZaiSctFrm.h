@@ -91,6 +91,7 @@ protected:
     // The Delete key on the list.
     virtual void ListDeleteKey();
     void closeEvent(QCloseEvent *event) override;
+    void keyPressEvent(QKeyEvent *event) override;
     void NodeChosen(QTreeWidgetItem *item);
     void CreateList(const TZaiSctQuery &query);
     void HeaderClicked(int column);
