@@ -135,7 +135,7 @@ TFrmZaiEdit::TFrmZaiEdit(int pecNo, QWidget *parent)
     LoadData();
     if (TKyoMainFrm *frame = TKyoMainFrm::instance()) {
         QMdiSubWindow *sub = frame->addChildWindow(this, windowTitle());
-        sub->resize(qMin(900, frame->mdiArea()->width() - 20), qMin(640, frame->mdiArea()->height() - 20));
+        sub->resize(qMin(1060, frame->mdiArea()->width() - 20), qMin(640, frame->mdiArea()->height() - 20));
     }
 }
 
