@@ -7,6 +7,7 @@
 #include "core/VTConnection.h"
 #include "core/VTErr.h"
 #include "ingredients/TZmstLookup.h"
+#include "ingredients/ZmstMarks.h"
 #include "reports/TNPCell.h"
 #include "reports/TNPColumn.h"
 #include "reports/TNPGrid.h"
@@ -221,17 +222,8 @@ void TZaiPrint::ReadMarks(VTConnection &con, const Filter &filter, const QHash<i
 
 QString TZaiPrint::CellText(const NutritionProperty &item, double value, const QString &mark)
 {
-    if (!mark.isEmpty()) {
-        // A marker stands for the published form of a zero; once someone entered a figure, the
-        // figure is what the list must show.
-        if (value == 0
-            && (mark == QStringLiteral("Tr") || mark == QStringLiteral("(Tr)") || mark == QStringLiteral("-")
-                || mark == QStringLiteral("(0)")))
-            return mark;
-        if (mark == QStringLiteral("est"))
-            return u'(' + item.formatValue(value) + u')';
-    }
-    return item.formatValue(value);
+    // The same rule as the ingredient windows' list.
+    return ZmstMarks::CellText(item, value, mark);
 }
 
 int TZaiPrint::NameColumnSquares(TNPPageSize size)
