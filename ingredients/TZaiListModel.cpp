@@ -66,14 +66,17 @@ bool TZaiListModel::Load(QSqlDatabase db, const TZaiSctQuery &query)
     const int n = nutrientCount();
     QStringList select = {QStringLiteral("Zmst.PecNo"), QStringLiteral("Zmst.Code"), QStringLiteral("Zmst.Name")};
     constexpr int FirstNutrient = 3;
+    // Only the columns the list shows are read (the hidden ones have no width and read as 0), and only
+    // column names the master is known to have reach the statement.
     QHash<QString, int> indexOfColumn;
+    QList<int> readColumns;
     for (int i = 0; i < n; ++i) {
         const QString field = m_catalogue->Get(i)->FieldName;
-        // Only column names the master is known to have reach the statement; others read as 0.
-        const bool known = NutrientColumns::isKnown(field);
-        select.append(known ? QStringLiteral("Zmst.") + field : QStringLiteral("NULL"));
-        if (known)
+        if (NutrientColumns::isKnown(field) && m_catalogue->Get(i)->Visible) {
+            select.append(QStringLiteral("Zmst.") + field);
+            readColumns.append(i);
             indexOfColumn.insert(field, i);
+        }
     }
     bool ok = true;
     {
@@ -89,8 +92,8 @@ bool TZaiListModel::Load(QSqlDatabase db, const TZaiSctQuery &query)
                 r.Code = q.value(1).toString();
                 r.Name = q.value(2).toString();
                 r.Values.resize(n);
-                for (int i = 0; i < n; ++i)
-                    r.Values[i] = q.value(FirstNutrient + i).toDouble();
+                for (int k = 0; k < readColumns.size(); ++k)
+                    r.Values[readColumns[k]] = q.value(FirstNutrient + k).toDouble();
                 m_rows.append(std::move(r));
             }
             if (q.lastError().isValid()) {
@@ -99,18 +102,24 @@ bool TZaiListModel::Load(QSqlDatabase db, const TZaiSctQuery &query)
             }
         }
     }
-    if (ok && !m_rows.isEmpty()) {
+    if (ok && !m_rows.isEmpty() && !indexOfColumn.isEmpty()) {
         QHash<int, int> rowOfPecNo;
         rowOfPecNo.reserve(m_rows.size());
         for (int i = 0; i < m_rows.size(); ++i)
             rowOfPecNo.insert(m_rows[i].PecNo, i);
         QSqlQuery q(db);
         // The markers only refine what the numbers say: a data folder without them shows the numbers.
+        QVariantList binds = query.Binds;
+        QStringList marks;
+        for (auto it = indexOfColumn.cbegin(); it != indexOfColumn.cend(); ++it) {
+            marks.append(QStringLiteral("?"));
+            binds.append(it.key());
+        }
         if (runQuery(q,
                      QStringLiteral("SELECT ZmstMark.PecNo, ZmstMark.Col, ZmstMark.Mark FROM ZmstMark "
                                     "INNER JOIN Zmst ON Zmst.PecNo = ZmstMark.PecNo")
-                         + query.Where,
-                     query.Binds)) {
+                         + query.Where + QStringLiteral(" AND ZmstMark.Col IN (") + marks.join(u',') + u')',
+                     binds)) {
             while (q.next()) {
                 const auto row = rowOfPecNo.constFind(q.value(0).toInt());
                 const auto col = indexOfColumn.constFind(q.value(1).toString());

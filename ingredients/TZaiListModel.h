@@ -13,7 +13,8 @@ class TNutritionPropertys;
 // The food list of the ingredient windows: one row per food the query chose, the caption (food
 // number, a blank, the name) in column 0, then one column per nutrient catalogue entry in catalogue
 // order showing the value in the entry's format (NULL as 0; a published marker where the master keeps
-// one and the value is still the published zero), then the record number in the last column.
+// one and the value is still the published zero), then the record number in the last column. Only the
+// entries the user chose to see are read; the others (no width in the list) read as 0.
 //
 // Sorting follows the list's rule: the caption column compares case-insensitively, the other columns
 // compare their texts, as numbers when both texts are numbers. The model does not edit the master.

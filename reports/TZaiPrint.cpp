@@ -7,6 +7,7 @@
 #include "core/VTConnection.h"
 #include "core/VTErr.h"
 #include "ingredients/TZmstLookup.h"
+#include "ingredients/ZmstMarks.h"
 #include "reports/TNPCell.h"
 #include "reports/TNPColumn.h"
 #include "reports/TNPGrid.h"
@@ -41,12 +42,26 @@ WhereClause whereOf(const TZaiPrint::Filter &filter)
     w.Sql = QStringLiteral(" WHERE (Zmst.Name IS NULL OR Zmst.Name <> ?)");
     w.Binds.append(QStringLiteral("（欠番）"));
     if (!filter.Search.isEmpty()) {
-        w.Sql += QStringLiteral(" AND ((Zmst.Code || '　' || Zmst.Name) LIKE ? ESCAPE '\\')");
+        w.Sql += filter.SearchNameOnly ? QStringLiteral(" AND (Zmst.Name LIKE ? ESCAPE '\\')")
+                                       : QStringLiteral(" AND ((Zmst.Code || '　' || Zmst.Name) LIKE ? ESCAPE '\\')");
         w.Binds.append(TZmstLookup::likePattern(filter.Search));
     }
     if (filter.SyouCd) {
         w.Sql += QStringLiteral(" AND (Zmst.syou_cd = ?)");
         w.Binds.append(*filter.SyouCd);
+    }
+    if (!filter.SyouCds.isEmpty()) {
+        w.Sql += QStringLiteral(" AND (Zmst.syou_cd IN (") + QStringList(filter.SyouCds.size(), QStringLiteral("?")).join(u',')
+                 + QStringLiteral("))");
+        for (int code : filter.SyouCds)
+            w.Binds.append(code);
+    }
+    for (const auto &[code, column] : {std::pair{filter.TouCd, QStringLiteral("Zmst.tou_cd")}, std::pair{filter.ZinCd, QStringLiteral("Zmst.zin_cd")}}) {
+        if (!code)
+            continue;
+        w.Sql += *code == 0 ? QStringLiteral(" AND (") + column + QStringLiteral(" > 0)") : QStringLiteral(" AND (") + column + QStringLiteral(" = ?)");
+        if (*code != 0)
+            w.Binds.append(*code);
     }
     return w;
 }
@@ -207,17 +222,8 @@ void TZaiPrint::ReadMarks(VTConnection &con, const Filter &filter, const QHash<i
 
 QString TZaiPrint::CellText(const NutritionProperty &item, double value, const QString &mark)
 {
-    if (!mark.isEmpty()) {
-        // A marker stands for the published form of a zero; once someone entered a figure, the
-        // figure is what the list must show.
-        if (value == 0
-            && (mark == QStringLiteral("Tr") || mark == QStringLiteral("(Tr)") || mark == QStringLiteral("-")
-                || mark == QStringLiteral("(0)")))
-            return mark;
-        if (mark == QStringLiteral("est"))
-            return u'(' + item.formatValue(value) + u')';
-    }
-    return item.formatValue(value);
+    // The same rule as the ingredient windows' list.
+    return ZmstMarks::CellText(item, value, mark);
 }
 
 int TZaiPrint::NameColumnSquares(TNPPageSize size)

@@ -48,6 +48,12 @@ public:
     {
         QString Search;             // part of the food number or the name, taken literally; empty: all
         std::optional<int> SyouCd;  // food group (bun_m.syou_cd); none: every group
+        // What the ingredient windows choose besides: the name only (not the food number) searched,
+        // the minor groups of a major group, a diabetes or kidney exchange group (0: any group above 0).
+        bool SearchNameOnly = false;
+        QList<int> SyouCds;         // empty: no condition
+        std::optional<int> TouCd;
+        std::optional<int> ZinCd;
     };
 
     // catalogue: default the program's (TNutritionPropertys::instance()); not owned.

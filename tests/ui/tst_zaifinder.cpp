@@ -2,11 +2,10 @@
 // tree node and name, sorts by a clicked column and hands the chosen foods to its editor in list
 // order; the unit dialog refuses a weight of 0 and stores a good unit for the food at once.
 
-#include "TestSession.h"
+#include "IngredientSession.h"
 #include "WidgetDriver.h"
 
 #include "core/VTMessages.h"
-#include "ingredients/GroupLists.h"
 #include "ingredients/TZaiListModel.h"
 #include "ui/ingredients/TTanEdit.h"
 #include "ui/ingredients/TZaiFinder.h"
@@ -22,29 +21,6 @@
 #include <QTreeWidget>
 
 namespace {
-
-// A data folder opened as the window program opens it, with the classification lists loaded.
-struct IngredientSession : TestSession
-{
-    IngredientSession()
-        : gun(db())
-        , tou(db())
-        , zin(db())
-    {
-        TGunList::setInstance(&gun);
-        TTouList::setInstance(&tou);
-        TZinList::setInstance(&zin);
-    }
-    ~IngredientSession()
-    {
-        TGunList::setInstance(nullptr);
-        TTouList::setInstance(nullptr);
-        TZinList::setInstance(nullptr);
-    }
-    TGunList gun;
-    TTouList tou;
-    TZinList zin;
-};
 
 void typeText(QWidget *w, const QString &text)
 {

@@ -22,6 +22,12 @@
 #include "ui/dishes/TRyLineGrid.h"
 #include "ui/dishes/TKyoRyFinder.h"
 #include "ui/menus/TKyoListKo.h"
+#include "ui/ingredients/TFrmZaiEdit.h"
+#include "ui/ingredients/TTanEdit.h"
+#include "ui/ingredients/TZaiFinder.h"
+#include "ui/ingredients/TZaiSctFrm.h"
+#include "ingredients/TTaniRec.h"
+#include "ingredients/TZaiListModel.h"
 
 #include <QDir>
 #include <QKeyEvent>
@@ -33,6 +39,8 @@
 #include <QMdiSubWindow>
 #include <QProcess>
 #include <QTabWidget>
+#include <QLineEdit>
+#include <QTableView>
 #include <QTemporaryDir>
 #include <QThread>
 #include <QTimer>
@@ -223,6 +231,66 @@ int main(int argc, char **argv)
             frameWindow(editor)->close();
             settle();
         }
+    }
+    {
+        // The ingredient finder of a food editor; again a plain window with an editor's caption stands in.
+        auto *editor = new QWidget;
+        editor->setWindowTitle(QStringLiteral("食品ライブラリ > 食品作成:ごはん"));
+        QMdiSubWindow *owner = frame.addChildWindow(editor, editor->windowTitle());
+        owner->resize(700, 460);
+        owner->move(20, 340);
+        owner->show();
+        auto *finder = new TZaiFinder(editor);
+        settle();
+        finder->searchEdit()->setText(QStringLiteral("米"));
+        finder->Search();
+        finder->listView()->selectRow(1);
+        save(frameWindow(finder), QStringLiteral("15-ingredient-finder"));
+        TTaniRec unit;
+        unit.tan = QStringLiteral("茶碗");
+        unit.jyuuryou = 150;
+        TTanEdit dialog(&unit, false, &frame);
+        dialog.show();
+        save(&dialog, QStringLiteral("16-unit-dialog"));
+        dialog.hide();
+        frame.AllWindowClose();
+        settle();
+    }
+    {
+        // The selection window as 材料データ opens it (without the close-all question).
+        auto *sct = new TZaiSctFrm;
+        QMdiSubWindow *sub = frame.addChildWindow(sct, sct->windowTitle());
+        sub->move(0, 0);
+        sub->resize(frame.mdiArea()->viewport()->width() - 20, frame.mdiArea()->viewport()->height() - 30);
+        sub->show();
+        sct->ChooseRoot();
+        QTreeWidget *gun = sct->tree(TZaiSctQuery::tbGun);
+        QTreeWidgetItem *rice = gun->topLevelItem(0)->child(0)->child(0);
+        gun->setCurrentItem(rice);
+        sct->listView()->selectRow(2);
+        save(sub, QStringLiteral("17-ingredient-selection-food-groups"));
+        sct->tabControl()->setCurrentIndex(1);
+        sct->tree(TZaiSctQuery::tbTou)->setCurrentItem(sct->tree(TZaiSctQuery::tbTou)->topLevelItem(0)->child(1));
+        save(sub, QStringLiteral("18-ingredient-selection-diabetes"));
+        sct->tabControl()->setCurrentIndex(2);
+        sct->tree(TZaiSctQuery::tbZin)->setCurrentItem(sct->tree(TZaiSctQuery::tbZin)->topLevelItem(0));
+        sct->listView()->selectRow(0);
+        sct->listView()->selectRow(3);
+        save(sub, QStringLiteral("19-ingredient-selection-kidney"));
+        auto *editor = new TFrmZaiEdit(sct->listModel()->pecNo(0));
+        QMdiSubWindow *esub = qobject_cast<QMdiSubWindow *>(editor->parentWidget());
+        esub->move(40, 30);
+        esub->show();
+        save(esub, QStringLiteral("20-ingredient-editor-values"));
+        editor->pages()->setCurrentIndex(1);
+        save(esub, QStringLiteral("21-ingredient-editor-units"));
+        auto *created = new TFrmZaiEdit(0);
+        QMdiSubWindow *csub = qobject_cast<QMdiSubWindow *>(created->parentWidget());
+        csub->move(80, 60);
+        csub->show();
+        save(csub, QStringLiteral("22-ingredient-editor-new"));
+        frame.AllWindowClose();
+        settle();
     }
     frame.setExitConfirmed(true);
     frame.close();

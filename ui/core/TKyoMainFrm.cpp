@@ -16,6 +16,7 @@
 #include "ui/core/TKyofrmVersion.h"
 #include "ui/core/TProgres.h"
 #include "ui/core/TfrmBackUp.h"
+#include "ui/ingredients/TZaiSctFrm.h"
 #include "ui/core/VTFileDialog.h"
 #include "ui/core/VTMessageBox.h"
 #include "ui/dishes/TKyoListRy.h"
@@ -26,6 +27,7 @@
 #include <QCloseEvent>
 #include <QDir>
 #include <QMdiArea>
+#include <QLineEdit>
 #include <QMdiSubWindow>
 #include <QMenuBar>
 #include <QTimer>
@@ -334,8 +336,39 @@ void TKyoMainFrm::ShowSetMenuLibrary()
     showLibrary(m_setMenuLib, create, QSize(820, 560));
 }
 
+TZaiSctFrm *TKyoMainFrm::ingredientWindow() const
+{
+    return m_zaiSct;
+}
+
 void TKyoMainFrm::ShowIngredientData()
 {
+    // The master may change under any open document: every other window closes first.
+    if (!m_zaiSct) {
+        if (!askAllClosed(QStringLiteral("KyofrmMainMenu")))
+            return;
+        MenuItemDisable();
+        m_zaiSct = new TZaiSctFrm;
+        QMdiSubWindow *sub = addChildWindow(m_zaiSct, m_zaiSct->windowTitle());
+        // Top left of the window area, as large as it less a margin.
+        sub->move(0, 0);
+        sub->resize(qMax(400, m_mdi->viewport()->width() - 20), qMax(300, m_mdi->viewport()->height() - 30));
+    }
+    auto *sub = qobject_cast<QMdiSubWindow *>(m_zaiSct->parentWidget());
+    if (sub) {
+        sub->show();
+        m_mdi->setActiveSubWindow(sub);
+    }
+    m_zaiSct->ChooseRoot();
+    m_zaiSct->searchEdit()->setFocus();
+    if (m_mainMenu)
+        m_mainMenu->parentWidget()->close();
+}
+
+void TKyoMainFrm::ingredientDataClosed()
+{
+    MenuItemEnable();
+    QTimer::singleShot(0, this, &TKyoMainFrm::MainMenuShow);
 }
 
 void TKyoMainFrm::ShowBackUpFromMenu()

@@ -23,6 +23,7 @@ class TTouList;
 class TVTClipBord;
 class TVortana;
 class TZinList;
+class TZaiSctFrm;
 class VTDataLock;
 class VTErr;
 
@@ -66,7 +67,11 @@ public:
     void MenuItemEnable();
 
     // Whether this edition has the ingredient master window.
-    bool hasIngredientData() const { return false; }
+    bool hasIngredientData() const { return true; }
+    // The ingredient selection window while it is open.
+    TZaiSctFrm *ingredientWindow() const;
+    // The ingredient selection window closed: the system menu and the main menu come back.
+    void ingredientDataClosed();
 
     // Restore support: drops every connection and library, then opens them again on the (restored)
     // data. reloadData() with restored true also resets the work databases; it returns whether the
@@ -120,6 +125,7 @@ private:
     QPointer<TConfigForm> m_config;
     QPointer<TKyoListRy> m_foodLib;
     QPointer<TKyoListKo> m_setMenuLib;
+    QPointer<TZaiSctFrm> m_zaiSct;
 
     std::unique_ptr<VTErr> m_log;
     std::unique_ptr<VTDataLock> m_dataLock;

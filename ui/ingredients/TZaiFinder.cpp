@@ -12,7 +12,7 @@
 #include <QTableView>
 
 TZaiFinder::TZaiFinder(QWidget *owner)
-    : TZaiSctFrm(nullptr)
+    : TZaiSctFrm(skFinder, nullptr)
     , m_owner(owner)
 {
     setObjectName(QStringLiteral("ZaiFinder"));
@@ -92,7 +92,8 @@ void TZaiFinder::showEvent(QShowEvent *event)
 
 void TZaiFinder::closeEvent(QCloseEvent *event)
 {
-    TZaiSctFrm::closeEvent(event);
+    // Not the selection window's closing: the finder only goes.
+    QWidget::closeEvent(event);
     if (event->isAccepted() && !m_closedSent) {
         m_closedSent = true;
         emit finderClosed();

@@ -33,6 +33,7 @@ signals:
 protected:
     void SelectionChanged() override;
     void ListActivated() override;
+    void ListDeleteKey() override {}
     void showEvent(QShowEvent *event) override;
     void closeEvent(QCloseEvent *event) override;
 

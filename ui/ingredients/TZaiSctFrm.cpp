@@ -63,7 +63,13 @@ QTreeWidget *makeTree(QWidget *parent, const QString &name, const QString &acces
 } // namespace
 
 TZaiSctFrm::TZaiSctFrm(QWidget *parent)
+    : TZaiSctFrm(skSelection, parent)
+{
+}
+
+TZaiSctFrm::TZaiSctFrm(Kind kind, QWidget *parent)
     : QWidget(parent)
+    , m_kind(kind)
 {
     setObjectName(QStringLiteral("ZaiSctFrm"));
     setWindowTitle(QStringLiteral("材料選択"));
@@ -148,6 +154,8 @@ TZaiSctFrm::TZaiSctFrm(QWidget *parent)
 
     SizeColumns();
     MakeTrees();
+    if (m_kind == skSelection)
+        CreateCommands();
 
     connect(FindBtn, &QPushButton::clicked, this, &TZaiSctFrm::Search);
     connect(Edit1, &QLineEdit::returnPressed, this, &TZaiSctFrm::Search);
@@ -338,6 +346,10 @@ void TZaiSctFrm::SelectionChanged()
         Label1->setText(chosen.first());
     else
         Label1->setText(QString::number(chosen.size()) + QStringLiteral("個の材料"));
+    if (BtnEdit) {
+        BtnEdit->setEnabled(chosen.size() == 1);
+        BtnDelete->setEnabled(!chosen.isEmpty());
+    }
 }
 
 void TZaiSctFrm::HeaderClicked(int column)
@@ -357,8 +369,22 @@ void TZaiSctFrm::ResetSortIndicator()
     ListView1->horizontalHeader()->setSortIndicatorShown(false);
 }
 
+void TZaiSctFrm::keyPressEvent(QKeyEvent *event)
+{
+    // Esc closes the selection window as its close button does (and gives the frame its menus back).
+    if (m_kind == skSelection && event->key() == Qt::Key_Escape && event->modifiers() == Qt::NoModifier) {
+        close();
+        return;
+    }
+    QWidget::keyPressEvent(event);
+}
+
 bool TZaiSctFrm::eventFilter(QObject *watched, QEvent *event)
 {
+    if (m_kind == skSelection)
+        for (QTreeWidget *t : {TreeGun, TreeTou, TreeZin})
+            if (watched == t->viewport() && TreeDragEvent(t, event))
+                return true;
     if (watched == ListView1 && event->type() == QEvent::KeyPress) {
         const auto *key = static_cast<QKeyEvent *>(event);
         if ((key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter) && key->modifiers() == Qt::NoModifier) {

@@ -3,9 +3,11 @@
 #include "ingredients/TZaiSctQuery.h"
 
 #include <QList>
+#include <QPointer>
 #include <QWidget>
 
 class QAction;
+class TFrmZaiEdit;
 class QHBoxLayout;
 class QLabel;
 class QLineEdit;
@@ -25,8 +27,27 @@ class TZaiSctFrm : public QWidget
 {
     Q_OBJECT
 public:
+    // The selection window with its maintenance commands. It is a child of the frame's window area
+    // when there is a frame (the frame shows it); closing it closes the ingredient editors it opened,
+    // recalculates the stored amounts of changed foods and gives the frame its menus back.
     explicit TZaiSctFrm(QWidget *parent = nullptr);
     ~TZaiSctFrm() override;
+
+    // Commands of the selection window.
+    void OpenSelected();
+    void CreateNew();
+    void DeleteSelected();
+    void PrintList();
+    QPushButton *editButton() const { return BtnEdit; }
+    QPushButton *deleteButton() const { return BtnDelete; }
+    QPushButton *createButton() const { return BtnNew; }
+    QPushButton *printButton() const { return BtnPrint; }
+    QPushButton *closeButton() const { return BtnClose; }
+    // The editors opened from here that are still open.
+    QList<TFrmZaiEdit *> editors() const;
+    // Moves the foods to the group of a node of a tree (a minor group or an exchange group); false
+    // when the node stands for no single group or the foods could not be written.
+    bool MoveToNode(const QList<int> &pecNos, QTreeWidgetItem *node);
 
     // Rebuilds the list with the current filter (after an ingredient editor saved).
     void Refresh();
@@ -57,6 +78,8 @@ public:
     bool IsUpperSort = true;
 
 protected:
+    enum Kind { skSelection, skFinder };
+    TZaiSctFrm(Kind kind, QWidget *parent);
     // Puts the window into the frame (when there is one) under this caption.
     QMdiSubWindow *WindowCreate(const QString &caption);
     // Builds the three trees from the classification lists.
@@ -64,9 +87,11 @@ protected:
     // Selection changed: the label; subclasses add their commands.
     virtual void SelectionChanged();
     // Double-click or Enter on the list.
-    virtual void ListActivated() {}
+    virtual void ListActivated();
     // The Delete key on the list.
-    virtual void ListDeleteKey() {}
+    virtual void ListDeleteKey();
+    void closeEvent(QCloseEvent *event) override;
+    void keyPressEvent(QKeyEvent *event) override;
     void NodeChosen(QTreeWidgetItem *item);
     void CreateList(const TZaiSctQuery &query);
     void HeaderClicked(int column);
@@ -84,8 +109,18 @@ protected:
     // The command row under the list; subclasses add their buttons to it.
     QHBoxLayout *m_buttonBar;
     TZaiSctQuery m_query;
+    QPushButton *BtnEdit = nullptr;
+    QPushButton *BtnDelete = nullptr;
+    QPushButton *BtnNew = nullptr;
+    QPushButton *BtnPrint = nullptr;
+    QPushButton *BtnClose = nullptr;
 
 private:
+    void CreateCommands();
+    void OpenEditor(int pecNo);
+    bool TreeDragEvent(QTreeWidget *tree, QEvent *event);
+    QList<QPointer<TFrmZaiEdit>> m_editors;
+    Kind m_kind;
     void SizeColumns();
     void ResetSortIndicator();
 };
