@@ -21,6 +21,57 @@ constexpr double MinNameSize = 6;
 
 enum class RowKind { Heading, Ingredient, SubTotal, DayTotal };
 
+// Splits text into lines no wider than room at the canvas's current font and size.
+QStringList wrap(const QString &text, TPDFContents *canvas, double room)
+{
+    QStringList lines;
+    QString line;
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const qsizetype n = text.at(i).isHighSurrogate() && i + 1 < text.size() ? 2 : 1;
+        const QString next = line + text.mid(i, n);
+        if (!line.isEmpty() && canvas->TextWidth(canvas->Encode(next)) > room) {
+            lines.append(line);
+            line = text.mid(i, n);
+        } else {
+            line = next;
+        }
+        i += n - 1;
+    }
+    if (!line.isEmpty())
+        lines.append(line);
+    return lines;
+}
+
+// The second heading of a group column: in row 2 when it fits there, otherwise set smaller and
+// spread over rows 1 to 3 (the long descriptions of the diabetes groups), cut only when three lines
+// at the smallest size cannot hold it.
+void GroupSubHeading(TNPGrid &grid, int col, const QString &text, double room)
+{
+    TPDFContents *canvas = grid.Canv();
+    const double size = grid.GetColumn(col)->FontSize();
+    canvas->SetFont(grid.GetColumn(col)->Font());
+    canvas->SetFontSize(size);
+    if (text.isEmpty() || canvas->TextWidth(canvas->Encode(text)) <= room) {
+        grid.GetCell(col, 2)->Value = text;
+        return;
+    }
+    constexpr int Lines = 3;
+    double s = size;
+    QStringList lines;
+    for (; s >= MinNameSize; s -= 0.5) {
+        canvas->SetFontSize(s);
+        lines = wrap(text, canvas, room);
+        if (lines.size() <= Lines)
+            break;
+    }
+    s = qMax(s, MinNameSize);
+    for (int k = 0; k < Lines; ++k) {
+        TNPCell *cell = grid.GetCell(col, 1 + k);
+        cell->Value = lines.value(k);
+        cell->FontSize = s;
+    }
+}
+
 class DayWriter
 {
 public:
@@ -218,9 +269,7 @@ void Heading(TNPGrid &grid, const TExchangePrint &table, TNPPageSize size, doubl
     for (int i = 0; i < units; ++i) {
         const ExchangeHeading &h = table.Headings().at(i);
         grid.GetCell(2 + i, 0)->Value = h.Name;
-        TNPCell *sub = grid.GetCell(2 + i, 2);
-        sub->Value = h.SubName;
-        FitText(*sub, grid.Canv(), groupRoom, MinNameSize);
+        GroupSubHeading(grid, 2 + i, h.SubName, groupRoom);
     }
     for (int i = 0; i < values; ++i) {
         const ExchangeValueColumn &v = table.ValueColumns().at(i);
