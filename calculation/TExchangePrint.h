@@ -64,6 +64,9 @@ public:
     // Ingredient rows the last PrintMain printed.
     int PrintedRows() const { return m_printedRows; }
 
+    // The day of a section as the subtitles print it ("yyyy年M月d日"), empty without a day.
+    static QString DayText(const ExchangeDay &day);
+
     // Grid font size and column widths (percent of the page body) of the printed table.
     virtual double PrintFontSize(TNPPageSize size) const = 0;
     virtual double FirstColumnPercent() const = 0;
@@ -94,9 +97,6 @@ protected:
     // Finds the days and reads every day from layout.view.
     void Read(const Layout &layout);
     VTConnection *connection() const { return m_con; }
-    // The day of a section as the subtitles print it ("yyyy年M月d日"), empty without a day.
-    static QString DayText(const ExchangeDay &day);
-
     TCalcFlags m_flags;
 
 private:
