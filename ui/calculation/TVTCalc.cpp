@@ -174,6 +174,7 @@ QWidget *TVTCalc::makePage(Tab tab)
     grid->verticalHeader()->hide();
     grid->verticalHeader()->setDefaultSectionSize(grid->fontMetrics().height() + 6);
     grid->horizontalHeader()->setDefaultAlignment(Qt::AlignCenter);
+    grid->horizontalHeader()->setTextElideMode(Qt::ElideRight);
     m_grids[tab] = grid;
     auto *layout = new QVBoxLayout(page);
     layout->addLayout(bar);
@@ -244,6 +245,15 @@ void TVTCalc::fill(Tab tab)
         }
     }
     grid->resizeColumnsToContents();
+    // A long group description would make its column as wide as the text: figure columns keep a
+    // figure's width, and the whole heading shows as a tip.
+    const int figureWidth = grid->fontMetrics().horizontalAdvance(QStringLiteral("00000.00")) + 16;
+    for (int c = 0; c < sheet.ColCount(); ++c) {
+        if (sheet.Numeric.value(c) && grid->columnWidth(c) > figureWidth) {
+            grid->setColumnWidth(c, figureWidth);
+            grid->horizontalHeaderItem(c)->setToolTip(headings.at(c));
+        }
+    }
     if (tab != tbGroups && !ShowsMealColumn())
         grid->setColumnHidden(0, true);
     if (tab == tbKidney && m_basisLabel && m_zin)
