@@ -76,6 +76,7 @@ private slots:
     void copyingTheDiabetesTabStartsWithTheFoodName();
     void printingATabOpensItsReport();
     void calculatingTwiceLeavesOneWindow();
+    void aTableThatCannotBeShownIsReported();
 };
 
 void TestCalcWindow::tabsByDocumentKind_data()
@@ -250,6 +251,29 @@ void TestCalcWindow::calculatingTwiceLeavesOneWindow()
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     QCOMPARE(TVTCalc::windows().size(), 1);
     delete second;
+}
+
+void TestCalcWindow::aTableThatCannotBeShownIsReported()
+{
+    // Thirteen kidney groups: the last one has no column, so the kidney table is refused.
+    CalcFixture f(9, 13);
+    QVERIFY(f.ok());
+    calculateSetMenu(f);
+    MessageBoxAnswerer answers({QMessageBox::Ok});
+    QWidget editor;
+    TKyoVTCalc *w = TKyoVTCalc::ShowFor(&editor, setMenuFlags());
+    QVERIFY(answers.done());
+    QCOMPARE(answers.texts.size(), 1);
+    QVERIFY(answers.texts.first().startsWith(QStringLiteral("集計表のデータを読み込めませんでした。")));
+    QVERIFY(answers.texts.first().contains(QStringLiteral("腎臓病交換表: ")));
+    QVERIFY(answers.texts.first().contains(QStringLiteral("group code 187 has no column")));
+    // The kidney tab shows its heading only and neither prints nor copies; the others are whole.
+    QCOMPARE(w->grid(TVTCalc::tbKidney)->rowCount(), 0);
+    QVERIFY(!w->printButton(TVTCalc::tbKidney)->isEnabled());
+    QCOMPARE(w->grid(TVTCalc::tbDiabetes)->rowCount(), 3 + 1);
+    QVERIFY(w->printButton(TVTCalc::tbDiabetes)->isEnabled());
+    clickTab(*w, QStringLiteral("腎臓病交換表"));
+    QCOMPARE(w->CopyText(), QString());
 }
 
 QTEST_MAIN(TestCalcWindow)
