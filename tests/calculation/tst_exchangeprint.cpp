@@ -1,6 +1,8 @@
 // The diabetes and kidney exchange tables: units per line in the food's group, rounding, totals, days.
 
 #include "CalcFixture.h"
+#include "reports/PdfReadBack.h"
+#include "reports/pdf/TPDFMaker.h"
 
 #include "calculation/TCalcTable.h"
 #include "calculation/TKyoTouPrint.h"
@@ -296,6 +298,24 @@ void TestExchangePrint::daysByDocumentType()
         QCOMPARE(d1.Meals.size(), 2);
         QCOMPARE(d1.Dishes.size(), 2);
         QCOMPARE(d1.Meals[1].Sum.at(tou->NetSlot()), 40.0);
+
+        // Printed: each day on its own page under its date; the food-service form has no meal level.
+        QTemporaryDir out;
+        const std::unique_ptr<TVSKPdf> doc = tou->PrintMain(psA4tate, out.path());
+        QVERIFY2(doc, qPrintable(tou->lastError()));
+        QCOMPARE(tou->PrintedRows(), 3);
+        if (PdfReadBack::available(QStringLiteral("pdftotext"))) {
+            QCOMPARE(doc->pdfMaker()->Page(), 2);
+            const QString first = PdfReadBack::text(doc->FilePath, 1);
+            const QString second = PdfReadBack::text(doc->FilePath, 2);
+            QVERIFY(first.contains(QStringLiteral("2024年6月1日")) && !first.contains(QStringLiteral("2024年6月2日")));
+            QVERIFY(second.contains(QStringLiteral("2024年6月2日")));
+            QCOMPARE(first.contains(QStringLiteral("食事計")), !kyo);
+            QVERIFY(first.contains(kyo ? QStringLiteral("メニュー計") : QStringLiteral("日計")));
+            QVERIFY(first.contains(kyo ? QStringLiteral("食品計") : QStringLiteral("料理計")));
+            QCOMPARE(first.contains(QStringLiteral("朝食")), !kyo);
+            QCOMPARE(PdfReadBack::check(doc->FilePath).exitCode, 0);
+        }
     } else {
         // Not a day-by-day document: one section, the rows of the menu code.
         QCOMPARE(tou->TouData().at(0).RecCount(), 2);
