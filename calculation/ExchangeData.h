@@ -55,3 +55,15 @@ struct ExchangeHeading
     QString Name;
     QString SubName;
 };
+
+// One nutrient column of an exchange table after the groups: the view column it reads and the
+// catalogue entry that gives its format and headings. The two protein columns of the kidney table
+// share the entry "Pro" and carry captions of their own.
+struct ExchangeValueColumn
+{
+    QString Column;       // column of the exchange view
+    QString Entry;        // catalogue FieldName: format and headings
+    QString Caption;      // screen heading instead of the entry's Name (empty: Name)
+    QString PrintCaption; // printed first heading line, the entry's PName1, PName2 and PTanni below it
+                          // (empty: PName1, PName2, PName3 and PTanni)
+};

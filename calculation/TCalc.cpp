@@ -52,6 +52,16 @@ double TCalc::formatRound(int decimals, double value)
     return VTCommon::Rounding(decimals, value);
 }
 
+QString TCalc::formatText(int decimals, double value)
+{
+    return QString::number(formatRound(decimals, value) + 0.0, 'f', decimals);
+}
+
+QString TCalc::formatText(const NutritionProperty *item, double value)
+{
+    return item ? item->formatValue(value) : formatText(2, value);
+}
+
 int TCalc::decimalsOf(const NutritionProperty *item)
 {
     if (!item)

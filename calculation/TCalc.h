@@ -26,6 +26,11 @@ public:
     static double formatRound(int decimals, double value);
     // The value formatted with the catalogue entry's Format and read back; unchanged without an entry.
     static double formatRound(const NutritionProperty *item, double value);
+    // The value as the pattern of that many decimals prints it ("0.0": half away from zero); a value
+    // that rounds to zero prints without a minus sign.
+    static QString formatText(int decimals, double value);
+    // The value in the catalogue entry's Format; two decimals without an entry.
+    static QString formatText(const NutritionProperty *item, double value);
     // The decimals the catalogue entry's Format shows; -1 without an entry (no rounding).
     static int decimalsOf(const NutritionProperty *item);
     // Reads a date-time as the work table stores it ("yyyy-MM-dd HH:mm:ss" or a bare date).

@@ -1,10 +1,14 @@
 #include "calculation/TExchangePrint.h"
 
+#include "calculation/ExchangeReportLayout.h"
 #include "calculation/TCalc.h"
 #include "core/TNutritionPropertys.h"
 #include "core/TVortana.h"
 #include "core/VTConnection.h"
 #include "core/VTErr.h"
+#include "reports/TNPGrid.h"
+#include "reports/TVSKPdf.h"
+#include "reports/pdf/TPDFException.h"
 
 #include <QSqlError>
 #include <QSqlQuery>
@@ -22,10 +26,14 @@ void add(QList<double> &sum, const ExchangeRec &r)
         sum[slot++] += u;
     for (double v : r.Values)
         sum[slot++] += v;
-    sum[slot] += r.Syoumi;
+    // The net amount is added as the table shows it ("0.00"), so that every total is the sum of
+    // the figures printed above it.
+    sum[slot] += TCalc::formatRound(2, r.Syoumi);
 }
 
 } // namespace
+
+TExchangePrint::~TExchangePrint() = default;
 
 TExchangePrint::TExchangePrint(const TCalcFlags &flags, bool kyo, VTConnection *con,
                                const TNutritionPropertys *catalogue)
@@ -38,11 +46,62 @@ TExchangePrint::TExchangePrint(const TCalcFlags &flags, bool kyo, VTConnection *
         m_con = TVortana::instance()->ROCon();
 }
 
-void TExchangePrint::setHeadings(const QList<ExchangeHeading> &fromList, int count)
+void TExchangePrint::loadHeadings(const QString &groupSql, const QHash<int, ExchangeHeading> &listed, int count,
+                                  const QString &tableName)
 {
-    m_headings = fromList.mid(0, count);
+    m_refused.clear();
+    QList<ExchangeHeading> headings;
+    QList<int> codes;
+    if (!m_con || !m_con->isOpen()) {
+        m_refused = QStringLiteral("no database connection");
+    } else {
+        QSqlQuery q(m_con->db());
+        q.setForwardOnly(true);
+        if (!q.exec(groupSql)) {
+            m_refused = QStringLiteral("the groups of %1 cannot be read: %2").arg(tableName, q.lastError().text());
+        } else {
+            while (q.next()) {
+                const int code = q.value(0).toInt();
+                codes.append(code);
+                headings.append(listed.value(code, ExchangeHeading{q.value(1).toString(), q.value(2).toString()}));
+            }
+            if (q.lastError().isValid())
+                m_refused = QStringLiteral("the groups of %1 cannot be read: %2").arg(tableName, q.lastError().text());
+        }
+    }
+    if (m_refused.isEmpty() && headings.size() > count) {
+        QStringList without;
+        for (qsizetype i = count; i < codes.size(); ++i)
+            without.append(QString::number(codes.at(i)));
+        m_refused = QStringLiteral("%1 has %2 groups, but the table has columns for %3: group code %4 has no column")
+                        .arg(tableName)
+                        .arg(headings.size())
+                        .arg(count)
+                        .arg(without.join(QStringLiteral(", ")));
+    }
+    m_headings = headings.mid(0, count);
     while (m_headings.size() < count)
         m_headings.append(ExchangeHeading());
+}
+
+const NutritionProperty *TExchangePrint::ValueEntry(int i) const
+{
+    if (!m_catalogue || i < 0 || i >= m_layout.values.size())
+        return nullptr;
+    return m_catalogue->NameGet(m_layout.values.at(i).Entry);
+}
+
+void TExchangePrint::fail(const QString &logLine, const QString &detail)
+{
+    if (!logLine.isEmpty())
+        VTErr::log(logLine);
+    if (m_lastError.isEmpty())
+        m_lastError = detail;
+}
+
+QString TExchangePrint::DayText(const ExchangeDay &day)
+{
+    return day.Day.isValid() ? day.Day.toString(QStringLiteral("yyyy年M月d日")) : QString();
 }
 
 void TExchangePrint::Read(const Layout &layout)
@@ -50,14 +109,21 @@ void TExchangePrint::Read(const Layout &layout)
     m_layout = layout;
     m_data.clear();
     m_ok = false;
+    m_lastError.clear();
+    if (!m_refused.isEmpty()) {
+        fail(QString(), m_refused);
+        return;
+    }
     if (!m_con || !m_con->isOpen()) {
-        VTErr::log(m_layout.who + QStringLiteral(".GetData-DBConnectionErr!!"));
+        fail(m_layout.who + QStringLiteral(".GetData-DBConnectionErr!!"), QStringLiteral("no database connection"));
         return;
     }
     bool ok = true;
     const bool perDay = m_kyo ? TCalc::isKyoCalendarType(m_flags.FileType) : TCalc::isCalendarType(m_flags.FileType);
     if (perDay) {
         const QList<QDate> days = TCalc::CheckDays(m_con->db(), &ok);
+        if (!ok)
+            fail(QString(), QStringLiteral("the days of the calculation cannot be read"));
         for (const QDate &d : days) {
             ExchangeDay day;
             day.Day = d;
@@ -77,10 +143,11 @@ void TExchangePrint::Read(const Layout &layout)
 bool TExchangePrint::readDay(ExchangeDay &day, const QString &where, const QVariantList &values)
 {
     QStringList figures = m_layout.unitColumns;
-    figures.append(m_layout.valueColumns);
     QList<int> decimals;
-    for (const QString &f : std::as_const(m_layout.valueFormats))
-        decimals.append(TCalc::decimalsOf(m_catalogue ? m_catalogue->NameGet(f) : nullptr));
+    for (int i = 0; i < ValueCount(); ++i) {
+        figures.append(m_layout.values.at(i).Column);
+        decimals.append(TCalc::decimalsOf(ValueEntry(i)));
+    }
 
     bool ok = true;
     QSqlQuery q(m_con->db());
@@ -88,13 +155,15 @@ bool TExchangePrint::readDay(ExchangeDay &day, const QString &where, const QVari
     const QString sql = QStringLiteral("SELECT %1, %2 FROM %3 WHERE %4 ORDER BY KDay, Meal, RSort_no, RCode, ZSort_no")
                             .arg(kRecordColumns, figures.join(QStringLiteral(", ")), m_layout.view, where);
     if (!q.prepare(sql)) {
-        VTErr::log(m_layout.who + QStringLiteral(".GetData-DBOpenErr!!"));
+        fail(m_layout.who + QStringLiteral(".GetData-DBOpenErr!!"),
+             QStringLiteral("%1 cannot be read: %2").arg(m_layout.view, q.lastError().text()));
         ok = false;
     } else {
         for (const QVariant &v : values)
             q.addBindValue(v);
         if (!q.exec()) {
-            VTErr::log(m_layout.who + QStringLiteral(".GetData-DBOpenErr!!"));
+            fail(m_layout.who + QStringLiteral(".GetData-DBOpenErr!!"),
+                 QStringLiteral("%1 cannot be read: %2").arg(m_layout.view, q.lastError().text()));
             ok = false;
         }
     }
@@ -126,7 +195,8 @@ bool TExchangePrint::readDay(ExchangeDay &day, const QString &where, const QVari
         day.Data.append(r);
     }
     if (ok && q.lastError().isValid()) {
-        VTErr::log(m_layout.who + QStringLiteral(".GetData-DBReadErr!!"));
+        fail(m_layout.who + QStringLiteral(".GetData-DBReadErr!!"),
+             QStringLiteral("%1 cannot be read to the end: %2").arg(m_layout.view, q.lastError().text()));
         ok = false;
     }
     total(day);
@@ -150,5 +220,40 @@ void TExchangePrint::total(ExchangeDay &day) const
         add(day.Meals.last().Sum, r);
         add(day.Dishes.last().Sum, r);
         add(day.SumRec, r);
+    }
+}
+
+std::unique_ptr<TVSKPdf> TExchangePrint::PrintMain(TNPPageSize size, const QString &folder, TVSKPdfDocument::Clock clock)
+{
+    m_printedRows = 0;
+    if (!m_ok) {
+        if (m_lastError.isEmpty())
+            m_lastError = QStringLiteral("the table could not be read");
+        return nullptr;
+    }
+    try {
+        auto doc = std::make_unique<TVSKPdf>(size, folder, std::move(clock));
+        doc->Title.Value = m_flags.MainTitle.isEmpty() ? DefaultTitle() : m_flags.MainTitle;
+        doc->PrintDate = TVortana::instance() ? TVortana::instance()->PrintDate() : true;
+        TNPGrid *grid = doc->Grid();
+        ExchangeReportLayout::Heading(*grid, *this, size, doc->PageRect.Right - doc->PageRect.Left);
+        // A calculation without any day still prints its heading and a total of zeros.
+        const QList<ExchangeDay> days = m_data.isEmpty() ? QList<ExchangeDay>{ExchangeDay()} : m_data;
+        int rows = 0;
+        for (const ExchangeDay &day : days) {
+            const QList<TNPTitle> subTitles = SubTitles(day);
+            doc->SetSubTitleRows(int(subTitles.size()));
+            for (int i = 0; i < subTitles.size(); ++i)
+                doc->SubTitle[i] = subTitles.at(i);
+            rows += ExchangeReportLayout::AddDay(*grid, *this, day);
+            doc->Print();
+        }
+        doc->EndDocument();
+        m_printedRows = rows;
+        return doc;
+    } catch (const TPDFException &e) {
+        // The unfinished document goes with its file.
+        m_lastError = e.message();
+        return nullptr;
     }
 }

@@ -1,11 +1,14 @@
 #include "calculation/TGunPrint.h"
 
+#include "calculation/GunReportLayout.h"
 #include "calculation/TCalc.h"
 #include "core/NutrientColumns.h"
 #include "core/TNutritionPropertys.h"
 #include "core/TVortana.h"
 #include "core/VTConnection.h"
 #include "core/VTErr.h"
+#include "reports/TVSKPdf.h"
+#include "reports/pdf/TPDFException.h"
 
 #include <QHash>
 #include <QSqlError>
@@ -29,7 +32,7 @@ TGunPrint::TGunPrint(const TCalcFlags &flags, bool mealProvider, VTConnection *c
     if (!con && TVortana::instance())
         con = TVortana::instance()->ROCon();
     if (!con || !con->isOpen() || !m_catalogue) {
-        VTErr::log(QStringLiteral("TGunPrint.GetData-DBConnectionErr!!"));
+        fail(QStringLiteral("TGunPrint.GetData-DBConnectionErr!!"), QStringLiteral("no database connection"));
         return;
     }
     CheckDays(*con);
@@ -42,17 +45,22 @@ void TGunPrint::CheckDays(VTConnection &con)
     if (!TCalc::isCalendarType(m_flags.FileType))
         return;
     if (!m_mealProvider) {
-        m_days = TCalc::CheckDays(con.db());
+        bool ok = false;
+        m_days = TCalc::CheckDays(con.db(), &ok);
+        if (!ok)
+            fail(QString(), QStringLiteral("the days of the calculation cannot be read"));
     } else {
         QSqlQuery q(con.db());
         q.setForwardOnly(true);
         if (!q.exec(QStringLiteral("SELECT date(KDay) FROM w_CalcData_Nutrition_MP GROUP BY date(KDay) ORDER BY 1;"))) {
-            VTErr::log(QStringLiteral("TGunPrint.CheckDaysMP-DBOpenErr!!"));
+            fail(QStringLiteral("TGunPrint.CheckDaysMP-DBOpenErr!!"),
+                 QStringLiteral("the days of the calculation cannot be read: %1").arg(q.lastError().text()));
         } else {
             while (q.next())
                 m_days.append(TCalc::parseDay(q.value(0).toString()).date());
             if (q.lastError().isValid())
-                VTErr::log(QStringLiteral("TGunPrint.CheckDaysMP-DBReadErr!!"));
+                fail(QStringLiteral("TGunPrint.CheckDaysMP-DBReadErr!!"),
+                     QStringLiteral("the days of the calculation cannot be read: %1").arg(q.lastError().text()));
         }
     }
     // An empty table has no days; its groups are all 0 and nothing is divided by zero.
@@ -83,9 +91,10 @@ void TGunPrint::GetData(VTConnection &con)
     GroupSums sums;
     QSqlQuery q(con.db());
     q.setForwardOnly(true);
-    if (!q.exec(QStringLiteral("SELECT %1 FROM %2").arg(select.join(QStringLiteral(", ")), view))) {
-        VTErr::log(m_mealProvider ? QStringLiteral("TGunPrint.GetDataMP-DBOpenErr!!")
-                                  : QStringLiteral("TGunPrint.GetData-DBOpenErr!!"));
+    bool read = q.exec(QStringLiteral("SELECT %1 FROM %2").arg(select.join(QStringLiteral(", ")), view));
+    if (!read) {
+        fail(m_mealProvider ? QStringLiteral("TGunPrint.GetDataMP-DBOpenErr!!") : QStringLiteral("TGunPrint.GetData-DBOpenErr!!"),
+             QStringLiteral("%1 cannot be read: %2").arg(view, q.lastError().text()));
     } else {
         while (q.next()) {
             QList<double> &s = sums[q.value(0).toInt()];
@@ -98,14 +107,18 @@ void TGunPrint::GetData(VTConnection &con)
                 s[slot] += TCalc::formatRound(decimals.at(slot), q.value(int(c) + 3).toDouble());
             }
         }
-        if (q.lastError().isValid())
-            VTErr::log(QStringLiteral("TGunPrint.GetData-DBReadErr!!"));
+        if (q.lastError().isValid()) {
+            read = false;
+            fail(QStringLiteral("TGunPrint.GetData-DBReadErr!!"),
+                 QStringLiteral("%1 cannot be read to the end: %2").arg(view, q.lastError().text()));
+        }
     }
 
     QSqlQuery g(con.db());
     g.setForwardOnly(true);
     if (!g.exec(QStringLiteral("SELECT jun, dai_cd, dai_name, syou_cd, syou_name FROM bun_m ORDER BY jun, syou_cd;"))) {
-        VTErr::log(QStringLiteral("TGunPrint.GetData-DBOpenErr!!"));
+        fail(QStringLiteral("TGunPrint.GetData-DBOpenErr!!"),
+             QStringLiteral("the food groups (bun_m) cannot be read: %1").arg(g.lastError().text()));
         return;
     }
     const double days = m_daysCnt;
@@ -133,11 +146,81 @@ void TGunPrint::GetData(VTConnection &con)
         m_data.append(r);
     }
     if (g.lastError().isValid()) {
-        VTErr::log(QStringLiteral("TGunPrint.GetData-DBReadErr!!"));
+        fail(QStringLiteral("TGunPrint.GetData-DBReadErr!!"),
+             QStringLiteral("the food groups (bun_m) cannot be read to the end: %1").arg(g.lastError().text()));
         return;
     }
     for (const QList<double> &s : std::as_const(sums))
         m_ungrouped += s.at(netSlot);
     m_ungrouped = TCalc::formatRound(2, m_ungrouped / days);
-    m_ok = !q.lastError().isValid();
+    m_ok = read && m_lastError.isEmpty();
+}
+
+void TGunPrint::fail(const QString &logLine, const QString &detail)
+{
+    if (!logLine.isEmpty())
+        VTErr::log(logLine);
+    if (m_lastError.isEmpty())
+        m_lastError = detail;
+}
+
+double TGunPrint::PrintFontSize(TNPPageSize size)
+{
+    switch (size) {
+    case psA4tate:
+    case psA4yoko:
+        return 9;
+    case psA3tate:
+        return 12;
+    case psA3yoko:
+        return 10;
+    case psB4tate:
+    case psB4yoko:
+        return 13;
+    }
+    return 12;
+}
+
+int TGunPrint::NameColumnSquares(TNPPageSize size)
+{
+    switch (size) {
+    case psA4tate:
+    case psA4yoko:
+        return 12;
+    case psA3tate:
+        return 16;
+    case psA3yoko:
+    case psB4tate:
+    case psB4yoko:
+        return 12;
+    }
+    return 16;
+}
+
+std::unique_ptr<TVSKPdf> TGunPrint::PrintMain(TNPPageSize size, const QString &folder, TVSKPdfDocument::Clock clock)
+{
+    m_printedRows = 0;
+    if (!m_ok) {
+        if (m_lastError.isEmpty())
+            m_lastError = QStringLiteral("the table could not be read");
+        return nullptr;
+    }
+    try {
+        auto doc = std::make_unique<TVSKPdf>(size, folder, std::move(clock));
+        doc->Title.Value = m_flags.MainTitle.isEmpty() ? defaultTitle() : m_flags.MainTitle;
+        doc->PrintDate = TVortana::instance() ? TVortana::instance()->PrintDate() : true;
+        doc->SetSubTitleRows(3);
+        doc->SubTitle[0].Value = m_flags.Title1;
+        doc->SubTitle[1].Value = m_flags.Title2;
+        doc->SubTitle[2].Value = m_flags.Title3;
+        const int rows = GunReportLayout::Build(*doc->Grid(), *this, *m_catalogue, size);
+        doc->Print();
+        doc->EndDocument();
+        m_printedRows = rows;
+        return doc;
+    } catch (const TPDFException &e) {
+        // The unfinished document goes with its file.
+        m_lastError = e.message();
+        return nullptr;
+    }
 }

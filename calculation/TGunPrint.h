@@ -1,10 +1,14 @@
 #pragma once
 
 #include "calculation/TCalcFlags.h"
+#include "reports/TNPTypes.h"
+#include "reports/TVSKPdf.h"
 
 #include <QDate>
 #include <QList>
 #include <QString>
+
+#include <memory>
 
 class TNutritionPropertys;
 class VTConnection;
@@ -30,7 +34,7 @@ struct GunDataRec
 // There is one row for every group of bun_m in jun order, groups without lines included.
 //
 // The figures exist from construction on. Read failures are logged with the fixed lines; the table
-// then holds what was read (at worst every group at 0).
+// then holds what was read (at worst every group at 0), and ok() and lastError() tell the caller.
 class TGunPrint
 {
 public:
@@ -49,8 +53,26 @@ public:
     // Net grams per day of lines whose food group is in no row of bun_m (they appear in no row).
     double UngroupedSyoumi() const { return m_ungrouped; }
     bool ok() const { return m_ok; }
+    QString lastError() const { return m_lastError; }
+
+    static QString defaultTitle() { return QStringLiteral("群別集計表"); }
+
+    // Lays the table out and prints it into a new document in folder (empty: the user's temporary
+    // folder) and ends the document: the file at its FilePath is complete. Title flags.MainTitle or
+    // "群別集計表", subtitles Title1 to Title3, the visible nutrients of the catalogue. Returns
+    // nullptr with lastError() when the table was not read whole (a partial table is never printed as
+    // if complete) or the writer failed (no file is left then). May be called more than once.
+    [[nodiscard]] std::unique_ptr<TVSKPdf> PrintMain(TNPPageSize size, const QString &folder = QString(),
+                                                     TVSKPdfDocument::Clock clock = TVSKPdfDocument::Clock());
+    // Food-group rows the last PrintMain printed.
+    int PrintedRows() const { return m_printedRows; }
+
+    // Grid font size and the width of the name column in "□" by page size.
+    static double PrintFontSize(TNPPageSize size);
+    static int NameColumnSquares(TNPPageSize size);
 
 private:
+    void fail(const QString &logLine, const QString &detail);
     void CheckDays(VTConnection &con);
     void GetData(VTConnection &con);
 
@@ -63,4 +85,6 @@ private:
     QList<QDate> m_days;
     double m_ungrouped = 0;
     bool m_ok = false;
+    QString m_lastError;
+    int m_printedRows = 0;
 };

@@ -5,3 +5,9 @@ TKyoTouPrint::TKyoTouPrint(const TCalcFlags &flags, VTConnection *con, const TNu
     : TTouPrint(flags, true, con, catalogue, groups)
 {
 }
+
+QList<TNPTitle> TKyoTouPrint::SubTitles(const ExchangeDay &day) const
+{
+    return {TNPTitle{QStringLiteral("ファイル名:") + CFlag().Title1}, TNPTitle{CFlag().Title2},
+            TNPTitle{CFlag().DCode != 0 ? DayText(day) : QString()}, TNPTitle()};
+}

@@ -22,15 +22,22 @@ public:
 
     const QList<ExchangeDay> &ZinData() const { return Data(); }
     static QString defaultTitle() { return QStringLiteral("腎臓病交換表"); }
+    QString DefaultTitle() const override { return defaultTitle(); }
     static QString energyBasisText() { return QStringLiteral("1単位 ＝ ｴﾈﾙｷﾞｰ 80kcal"); }
     static QString proteinBasisText() { return QStringLiteral("1単位 ＝ ﾀﾝﾊﾟｸ質 3g"); }
+
+    double PrintFontSize(TNPPageSize size) const override;
+    double FirstColumnPercent() const override { return 19.5; }
+    double OtherColumnPercent() const override { return 4; }
+    // Title1, the day when a diary is printed, and the unit basis at the right.
+    QList<TNPTitle> SubTitles(const ExchangeDay &day) const override;
 
 protected:
     TZinPrint(const TCalcFlags &flags, bool kyo, VTConnection *con, const TNutritionPropertys *catalogue,
               const TZinList *groups);
 
 private:
-    void loadHeadings(const TZinList *groups);
+    void loadGroups(const TZinList *groups);
 
     int m_dataType = 0;
 };

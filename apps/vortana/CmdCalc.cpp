@@ -1,22 +1,17 @@
 // calc food|setmenu: the food-group and exchange tables of a stored food or set menu
 
+#include "CliCalcSource.h"
 #include "CliCommands.h"
 #include "CliContext.h"
 
 #include "calculation/TCalc.h"
-#include "calculation/TCalcTable.h"
 #include "calculation/TGunPrint.h"
 #include "calculation/TKyoTouPrint.h"
 #include "calculation/TKyoZinPrint.h"
 #include "core/TNutritionPropertys.h"
-#include "core/TVortana.h"
-#include "core/VTConnection.h"
-#include "menus/TKyoKoFile.h"
-#include "menus/TKyoKoFiles.h"
 
 #include <QJsonArray>
 #include <QJsonObject>
-#include <QSqlQuery>
 
 #include <memory>
 
@@ -145,51 +140,23 @@ int cmdCalc(CliContext &ctx)
     if (!isNumber)
         return cliFail(QStringLiteral("calc %1: give one numeric code").arg(kind), 2);
 
-    QString err;
-    if (!ctx.openSession(&err))
-        return cliFail(err);
-
-    const bool food = kind == QStringLiteral("food");
     TCalcFlags flags;
-    if (food) {
-        QSqlQuery q(ctx.con()->db());
-        q.prepare(QStringLiteral("SELECT Type, Name FROM Ry_Lib WHERE Code = ?"));
-        q.addBindValue(code);
-        if (!q.exec())
-            return cliFail(QStringLiteral("calc %1 %2: the library cannot be read").arg(kind).arg(code));
-        // Folders share the code space of the documents; they have nothing to calculate.
-        if (!q.next() || q.value(0).toInt() == 1)
-            return cliFail(QStringLiteral("calc %1 %2: no such %1").arg(kind).arg(code));
-        flags.FileType = q.value(0).toInt();
-        flags.Title1 = q.value(1).toString();
-        flags.RCode = code;
-        if (!TCalcTable::InsertFood(code, &err))
-            return cliFail(QStringLiteral("calc %1 %2: the calculation table cannot be filled: %3").arg(kind).arg(code).arg(err));
-    } else {
-        // As the set-menu editor calculates: the set menu loaded into its work rows fills the table.
-        TKyoKoFiles sets(ctx.con(), ctx.app()->DBName(), QStringLiteral("Ko_LibTree"), QStringLiteral("Ko_Lib"));
-        if (!sets.LoadLibrary())
-            return cliFail(QStringLiteral("calc %1 %2: the library cannot be read").arg(kind).arg(code));
-        TKyoKoFile *set = sets.GetSetMenu(code);
-        if (!set)
-            return cliFail(QStringLiteral("calc %1 %2: no such %1").arg(kind).arg(code));
-        flags.FileType = int(set->FileType());
-        flags.Title1 = set->FileName();
-        flags.KCode = code;
-        if (!set->ReloadWorks() || !set->InsertCalcTable())
-            return cliFail(QStringLiteral("calc %1 %2: the calculation table cannot be filled: %3")
-                               .arg(kind).arg(code).arg(set->lastError()));
-    }
+    QString err;
+    if (!CliCalcSource::fill(ctx, kind, code, &flags, &err))
+        return cliFail(QStringLiteral("calc %1 %2: %3").arg(kind).arg(code).arg(err));
 
     const TNutritionPropertys &cat = *ctx.catalogue();
     if (table == QStringLiteral("groups")) {
         const TGunPrint gun(flags, false, ctx.con(), &cat);
+        // A table not read whole is not shown as if it were complete.
+        if (!gun.ok())
+            return cliFail(QStringLiteral("calc %1 %2: the food-group table cannot be read: %3").arg(kind).arg(code).arg(gun.lastError()));
         const QJsonObject o = groupsObject(gun, cat);
         if (ctx.json)
             ctx.out.printObject(o);
         else
             printGroupsText(ctx, o, cat);
-        return gun.ok() ? 0 : cliFail(QStringLiteral("calc %1 %2: the food-group table could not be read whole").arg(kind).arg(code));
+        return 0;
     }
     std::unique_ptr<TExchangePrint> ex;
     ExchangeKeys keys;
@@ -207,12 +174,14 @@ int cmdCalc(CliContext &ctx)
                        {QStringLiteral("Pro"), QStringLiteral("Pro"), QStringLiteral("Kal"), QStringLiteral("Pho"),
                         QStringLiteral("ViC"), QStringLiteral("Fol"), QStringLiteral("Esa")});
     }
+    if (!ex->ok())
+        return cliFail(QStringLiteral("calc %1 %2: the exchange table cannot be read: %3").arg(kind).arg(code).arg(ex->lastError()));
     const QJsonObject o = exchangeObject(*ex, keys);
     if (ctx.json)
         ctx.out.printObject(o);
     else
         printExchangeText(ctx, o, ex->UnitCount(), keys);
-    return ex->ok() ? 0 : cliFail(QStringLiteral("calc %1 %2: the exchange table could not be read whole").arg(kind).arg(code));
+    return 0;
 }
 
 const CliRegistrar registrar{

@@ -2,6 +2,7 @@
 
 #include "CliCommands.h"
 #include "CliContext.h"
+#include "CmdReportExchange.h"
 
 #include "core/TNutritionPropertys.h"
 #include "core/TVortana.h"
@@ -120,12 +121,16 @@ int cmdReport(CliContext &ctx)
     const QString what = ctx.args.takeFirst();
     if (what == QStringLiteral("ingredients"))
         return reportIngredients(ctx);
-    return cliFail(ReportUsage, 2);
+    if (what == QStringLiteral("food") || what == QStringLiteral("setmenu"))
+        return CmdReportExchange::run(ctx, what);
+    return cliFail(ReportUsage + QStringLiteral("\n       ") + CmdReportExchange::usage(), 2);
 }
 
 const CliRegistrar registrar{
     {QStringLiteral("report"),
-     QStringLiteral("report ingredients --out FILE [--search TEXT] [--group SYOU_CD] [--size A4P|A4L|A3P|A3L|B4P|B4L]"),
+     QStringLiteral("report ingredients --out FILE [--search TEXT] [--group SYOU_CD] [--size A4P|A4L|A3P|A3L|B4P|B4L] | "
+                    "food CODE --kind groups | setmenu CODE --kind groups|diabetes|kidney [--basis energy|protein] "
+                    "(--out FILE [--force] [--size S])"),
      cmdReport},
 };
 

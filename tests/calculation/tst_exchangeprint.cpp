@@ -1,11 +1,15 @@
 // The diabetes and kidney exchange tables: units per line in the food's group, rounding, totals, days.
 
 #include "CalcFixture.h"
+#include "reports/PdfReadBack.h"
+#include "reports/pdf/TPDFMaker.h"
 
 #include "calculation/TCalcTable.h"
 #include "calculation/TKyoTouPrint.h"
 #include "calculation/TKyoZinPrint.h"
 
+#include <QDir>
+#include <QTemporaryDir>
 #include <QTest>
 
 #include <cmath>
@@ -72,6 +76,7 @@ private slots:
     void kidneyProteinSplitAndBasisSwitch();
     void otherGroupCounts_data();
     void otherGroupCounts();
+    void headingsFollowTheColumnsOfTheView();
     void daysByDocumentType_data();
     void daysByDocumentType();
 };
@@ -183,16 +188,17 @@ void TestExchangePrint::otherGroupCounts_data()
 {
     QTest::addColumn<int>("groups");
     QTest::newRow("8 groups") << 8;
+    QTest::newRow("9 diabetes, 12 kidney groups") << 0;
     QTest::newRow("13 groups") << 13;
 }
 
 void TestExchangePrint::otherGroupCounts()
 {
     QFETCH(int, groups);
-    CalcFixture f(groups, groups);
+    CalcFixture f(groups ? groups : 9, groups ? groups : 12);
     QVERIFY(f.ok());
     // A food in the last group of each table.
-    f.addFood({900021, 101, CalcFixture::touCode(groups), CalcFixture::zinCode(groups), 2,
+    f.addFood({900021, 101, CalcFixture::touCode(groups ? groups : 9), CalcFixture::zinCode(groups ? groups : 12), 2,
                {{QStringLiteral("Ene"), 160}, {QStringLiteral("Pro"), 6}}});
     f.addMenuFood(true, 60, 1, 1, 0, 1, {{900021, 100, 1}});
     QVERIFY(TCalcTable::InsertSetMenu(60, TCalcTable::WorkTables));
@@ -200,19 +206,53 @@ void TestExchangePrint::otherGroupCounts()
     const TKyoZinPrint zin(setMenuFlags());
     for (const TExchangePrint *ex : {static_cast<const TExchangePrint *>(&tou), static_cast<const TExchangePrint *>(&zin)}) {
         const int columns = ex->UnitCount();
+        const int inTable = groups ? groups : columns;
         QCOMPARE(ex->Headings().size(), columns);
+        if (inTable > columns) {
+            // The groups after the last column would lose their units: the table is refused.
+            QVERIFY(!ex->ok());
+            QVERIFY2(ex->lastError().contains(QStringLiteral("group code %1").arg(100 * (ex == &tou ? 1 : 2) - columns - 1)),
+                     qPrintable(ex->lastError()));
+            QCOMPARE(ex->DaysCnt(), 0);
+            QTemporaryDir out;
+            QVERIFY(!const_cast<TExchangePrint *>(ex)->PrintMain(psA3tate, out.path()));
+            QVERIFY(QDir(out.path()).entryList(QDir::Files).isEmpty());
+            continue;
+        }
+        QVERIFY(ex->ok());
         for (int c = 0; c < columns; ++c)
-            QCOMPARE(ex->Headings().at(c).Name, c < groups ? QStringLiteral("表%1").arg(c + 1) : QString());
+            QCOMPARE(ex->Headings().at(c).Name, c < inTable ? QStringLiteral("表%1").arg(c + 1) : QString());
         const ExchangeRec &r = ex->Data().at(0).Data.at(0);
         QCOMPARE(r.Units.size(), columns);
-        // 160 kcal are two units in the last group's column when the grid has one; beyond the grid
-        // the group has no column.
+        // 160 kcal are two units in the last group's column.
         for (int c = 0; c < columns; ++c)
-            QCOMPARE(r.Units.at(c), c == groups - 1 ? 2.0 : 0.0);
+            QCOMPARE(r.Units.at(c), c == inTable - 1 ? 2.0 : 0.0);
         QCOMPARE(ex->Data().at(0).SumRec.size(), ex->SlotCount());
     }
     QCOMPARE(tou.Headings().at(0).SubName, QStringLiteral("糖1"));
     QCOMPARE(zin.Headings().at(0).SubName, QStringLiteral("腎1"));
+}
+
+void TestExchangePrint::headingsFollowTheColumnsOfTheView()
+{
+    CalcFixture f;
+    QVERIFY(f.ok());
+    // Two diabetes groups share their display position: the view orders them by code, so the
+    // heading of each column must be that of the group whose units it holds, whatever order the
+    // program's list keeps them in.
+    f.exec(QStringLiteral("DELETE FROM tounyou_m"));
+    f.exec(QStringLiteral("INSERT INTO tounyou_m (jun, tou_cd, name, name2) VALUES (1, 50, '表B', 'b'), (1, 40, '表A', 'a')"));
+    TTouList swapped(f.db());
+    f.addFood({900031, 101, 50, CalcFixture::zinCode(1), 2, {{QStringLiteral("Ene"), 80}}});
+    f.addMenuFood(true, 60, 1, 1, 0, 1, {{900031, 100, 1}});
+    QVERIFY(TCalcTable::InsertSetMenu(60, TCalcTable::WorkTables));
+    const TKyoTouPrint tou(setMenuFlags(), nullptr, nullptr, &swapped);
+    QVERIFY(tou.ok());
+    const ExchangeRec &r = tou.TouData().at(0).Data.at(0);
+    const int column = int(r.Units.indexOf(1.0));
+    QVERIFY(column >= 0);
+    QCOMPARE(tou.Headings().at(column).Name, QStringLiteral("表B"));
+    QCOMPARE(tou.Headings().at(1 - column).Name, QStringLiteral("表A"));
 }
 
 void TestExchangePrint::daysByDocumentType_data()
@@ -258,6 +298,24 @@ void TestExchangePrint::daysByDocumentType()
         QCOMPARE(d1.Meals.size(), 2);
         QCOMPARE(d1.Dishes.size(), 2);
         QCOMPARE(d1.Meals[1].Sum.at(tou->NetSlot()), 40.0);
+
+        // Printed: each day on its own page under its date; the food-service form has no meal level.
+        QTemporaryDir out;
+        const std::unique_ptr<TVSKPdf> doc = tou->PrintMain(psA4tate, out.path());
+        QVERIFY2(doc, qPrintable(tou->lastError()));
+        QCOMPARE(tou->PrintedRows(), 3);
+        if (PdfReadBack::available(QStringLiteral("pdftotext"))) {
+            QCOMPARE(doc->pdfMaker()->Page(), 2);
+            const QString first = PdfReadBack::text(doc->FilePath, 1);
+            const QString second = PdfReadBack::text(doc->FilePath, 2);
+            QVERIFY(first.contains(QStringLiteral("2024年6月1日")) && !first.contains(QStringLiteral("2024年6月2日")));
+            QVERIFY(second.contains(QStringLiteral("2024年6月2日")));
+            QCOMPARE(first.contains(QStringLiteral("食事計")), !kyo);
+            QVERIFY(first.contains(kyo ? QStringLiteral("メニュー計") : QStringLiteral("日計")));
+            QVERIFY(first.contains(kyo ? QStringLiteral("食品計") : QStringLiteral("料理計")));
+            QCOMPARE(first.contains(QStringLiteral("朝食")), !kyo);
+            QCOMPARE(PdfReadBack::check(doc->FilePath).exitCode, 0);
+        }
     } else {
         // Not a day-by-day document: one section, the rows of the menu code.
         QCOMPARE(tou->TouData().at(0).RecCount(), 2);

@@ -28,6 +28,16 @@
 #include "ui/ingredients/TZaiSctFrm.h"
 #include "ingredients/TTaniRec.h"
 #include "ingredients/TZaiListModel.h"
+#include "ui/calculation/TKyoVTCalc.h"
+#include "calculation/TCalcTable.h"
+#include "calculation/TGunPrint.h"
+#include "calculation/TKyoTouPrint.h"
+#include "calculation/TKyoZinPrint.h"
+#include "menus/TKyoKoFile.h"
+#include "menus/TKyoKoFiles.h"
+
+#include <QComboBox>
+#include <QFile>
 
 #include <QDir>
 #include <QKeyEvent>
@@ -50,6 +60,8 @@
 namespace {
 
 QString g_out;
+int g_setMenu = 0;
+int g_food = 0;
 
 void settle()
 {
@@ -79,16 +91,19 @@ void seed(const QString &dir)
         p.waitForFinished(60000);
         return QString::fromUtf8(p.readAllStandardOutput());
     };
-    run({QStringLiteral("foodlib"), QStringLiteral("new"), QStringLiteral("ごはん"), QStringLiteral("--servings"), QStringLiteral("1"),
-         QStringLiteral("--base"), QStringLiteral("150"), QStringLiteral("--line"), QStringLiteral("01088:150")});
-    run({QStringLiteral("foodlib"), QStringLiteral("new"), QStringLiteral("豚肉の生姜焼き"), QStringLiteral("--servings"), QStringLiteral("4"),
-         QStringLiteral("--base"), QStringLiteral("100"), QStringLiteral("--line"), QStringLiteral("11123:320"),
-         QStringLiteral("--line"), QStringLiteral("06103:20"), QStringLiteral("--line"), QStringLiteral("17007:36")});
-    run({QStringLiteral("foodlib"), QStringLiteral("new"), QStringLiteral("キャベツのサラダ"), QStringLiteral("--servings"), QStringLiteral("2"),
-         QStringLiteral("--base"), QStringLiteral("80"), QStringLiteral("--line"), QStringLiteral("06061:120"),
-         QStringLiteral("--line"), QStringLiteral("06212:30")});
     // The value of "Code" in a command's key and value answer.
     auto code = [](const QString &out) { return out.section(u'\n', 1, 1).section(u'\t', 1, 1); };
+    QStringList foods;
+    foods << code(run({QStringLiteral("foodlib"), QStringLiteral("new"), QStringLiteral("ごはん"), QStringLiteral("--servings"), QStringLiteral("1"),
+         QStringLiteral("--base"), QStringLiteral("150"), QStringLiteral("--line"), QStringLiteral("01088:150")}));
+    foods << code(run({QStringLiteral("foodlib"), QStringLiteral("new"), QStringLiteral("豚肉の生姜焼き"), QStringLiteral("--servings"), QStringLiteral("4"),
+         QStringLiteral("--base"), QStringLiteral("100"), QStringLiteral("--line"), QStringLiteral("11123:320"),
+         QStringLiteral("--line"), QStringLiteral("06103:20"), QStringLiteral("--line"), QStringLiteral("17007:36")}));
+    foods << code(run({QStringLiteral("foodlib"), QStringLiteral("new"), QStringLiteral("キャベツのサラダ"), QStringLiteral("--servings"), QStringLiteral("2"),
+         QStringLiteral("--base"), QStringLiteral("80"), QStringLiteral("--line"), QStringLiteral("06061:120"),
+         QStringLiteral("--line"), QStringLiteral("06212:30")}));
+    foods << code(run({QStringLiteral("foodlib"), QStringLiteral("new"), QStringLiteral("牛乳"), QStringLiteral("--servings"), QStringLiteral("1"),
+         QStringLiteral("--base"), QStringLiteral("206"), QStringLiteral("--line"), QStringLiteral("13003:206")}));
     const QString folder = code(run({QStringLiteral("foodlib"), QStringLiteral("mkdir")}));
     run({QStringLiteral("foodlib"), QStringLiteral("rename"), folder, QStringLiteral("主菜")});
     run({QStringLiteral("foodlib"), QStringLiteral("new"), QStringLiteral("鶏の唐揚げ"), QStringLiteral("--servings"), QStringLiteral("4"),
@@ -96,8 +111,30 @@ void seed(const QString &dir)
          QStringLiteral("11221:400"), QStringLiteral("--line"), QStringLiteral("01015:30"), QStringLiteral("--line"),
          QStringLiteral("14006:20")});
     run({QStringLiteral("foodlib"), QStringLiteral("mkdir")});
-    run({QStringLiteral("setlib"), QStringLiteral("new"), QStringLiteral("昼食Aセット")});
+    g_food = foods.value(1).toInt();
+    g_setMenu = code(run({QStringLiteral("setlib"), QStringLiteral("new"), QStringLiteral("昼食Aセット")})).toInt();
+    run(QStringList{QStringLiteral("setlib"), QStringLiteral("add"), QString::number(g_setMenu)} + foods);
     run({QStringLiteral("setlib"), QStringLiteral("new"), QStringLiteral("夕食Bセット")});
+}
+
+// Page 1 of a printed report as a PNG beside the screenshots.
+void savePage(std::unique_ptr<TVSKPdf> doc, const QString &name)
+{
+    if (!doc) {
+        fprintf(stderr, "vt_screenshots: %s was not printed\n", qPrintable(name));
+        return;
+    }
+    const QString base = g_out + u'/' + name;
+    QProcess p;
+    p.start(QStringLiteral("pdftoppm"), {QStringLiteral("-r"), QStringLiteral("60"), QStringLiteral("-f"), QStringLiteral("1"),
+                                         QStringLiteral("-l"), QStringLiteral("1"), QStringLiteral("-singlefile"),
+                                         QStringLiteral("-png"), doc->FilePath, base});
+    p.waitForFinished(60000);
+    QFile::remove(doc->FilePath);
+    if (p.exitCode() == 0)
+        printf("%s.png\n", qPrintable(base));
+    else
+        fprintf(stderr, "vt_screenshots: pdftoppm failed for %s\n", qPrintable(name));
 }
 
 // The frame's window of a child.
@@ -291,6 +328,56 @@ int main(int argc, char **argv)
         save(csub, QStringLiteral("22-ingredient-editor-new"));
         frame.AllWindowClose();
         settle();
+    }
+    }
+    {
+        // The calculation window of a set menu, opened as the set-menu editor opens it; a plain window
+        // with the editor's caption stands in for the editor.
+        auto *editor = new QWidget;
+        editor->setWindowTitle(QStringLiteral("セットメニュー作成:昼食Aセット"));
+        frame.addChildWindow(editor, editor->windowTitle())->hide();
+        TKyoKoFile *set = frame.setMenuLibrary()->GetSetMenu(g_setMenu);
+        TCalcFlags flags;
+        flags.FileType = TCalcFlags::ftKyoMenu;
+        flags.KCode = g_setMenu;
+        flags.Title1 = QStringLiteral("昼食Aセット");
+        if (set && set->ReloadWorks() && set->InsertCalcTable()) {
+            TVTCalc::setPdfOpener([](const QUrl &) { return true; });
+            TKyoVTCalc *calc = TKyoVTCalc::ShowFor(editor, flags);
+            frameWindow(calc)->resize(1100, 620);
+            frameWindow(calc)->move(10, 10);
+            save(frameWindow(calc), QStringLiteral("15-calc-groups"));
+            calc->tabs()->setCurrentIndex(1);
+            save(frameWindow(calc), QStringLiteral("16-calc-diabetes"));
+            calc->tabs()->setCurrentIndex(2);
+            save(frameWindow(calc), QStringLiteral("17-calc-kidney"));
+            calc->basisSelector()->setCurrentIndex(1);
+            save(frameWindow(calc), QStringLiteral("18-calc-kidney-protein"));
+            TGunPrint gun(flags);
+            savePage(gun.PrintMain(psA3tate), QStringLiteral("report-groups-A3P"));
+            TKyoTouPrint tou(flags);
+            savePage(tou.PrintMain(psA3tate), QStringLiteral("report-diabetes-A3P"));
+            TKyoZinPrint zin(flags);
+            savePage(zin.PrintMain(psA3yoko), QStringLiteral("report-kidney-A3L"));
+            zin.DataTypeChg(1);
+            savePage(zin.PrintMain(psA3yoko), QStringLiteral("report-kidney-protein-A3L"));
+        } else {
+            fprintf(stderr, "vt_screenshots: the set menu cannot be calculated\n");
+        }
+        // A food: the food-group table only.
+        auto *foodEditor = new QWidget;
+        foodEditor->setWindowTitle(QStringLiteral("食品ライブラリ > 食品作成:豚肉の生姜焼き"));
+        frame.addChildWindow(foodEditor, foodEditor->windowTitle())->hide();
+        flags = TCalcFlags();
+        flags.FileType = TCalcFlags::ftKyoCook;
+        flags.RCode = g_food;
+        flags.Title1 = QStringLiteral("豚肉の生姜焼き");
+        if (TCalcTable::InsertFood(g_food)) {
+            TKyoVTCalc *calc = TKyoVTCalc::ShowFor(foodEditor, flags);
+            frameWindow(calc)->resize(1100, 620);
+            frameWindow(calc)->move(30, 30);
+            save(frameWindow(calc), QStringLiteral("19-calc-food"));
+        }
     }
     frame.setExitConfirmed(true);
     frame.close();

@@ -1,0 +1,280 @@
+// The calculation window opened as the editors open it: tabs by document kind, the kidney unit basis,
+// copying a tab, printing a tab, and one window per editor.
+
+#include "WidgetDriver.h"
+#include "calculation/CalcFixture.h"
+
+#include "calculation/TCalcTable.h"
+#include "ui/calculation/TKyoVTCalc.h"
+
+#include <QClipboard>
+#include <QComboBox>
+#include <QFile>
+#include <QLabel>
+#include <QPushButton>
+#include <QTabBar>
+#include <QTabWidget>
+#include <QTableWidget>
+#include <QTest>
+
+namespace {
+
+// Two foods with energy and protein in different exchange groups, so that every line has units on
+// both bases and the two bases give different figures.
+void addFoods(const CalcFixture &f)
+{
+    f.addFood({900041, 101, CalcFixture::touCode(1), CalcFixture::zinCode(1), 2,
+               {{QStringLiteral("Ene"), 350}, {QStringLiteral("Pro"), 6.1}, {QStringLiteral("Esa"), 0}}});
+    f.addFood({900042, 601, CalcFixture::touCode(3), CalcFixture::zinCode(4), 1,
+               {{QStringLiteral("Ene"), 250}, {QStringLiteral("Pro"), 20}, {QStringLiteral("Esa"), 1.2}}});
+}
+
+TCalcFlags setMenuFlags()
+{
+    TCalcFlags flags;
+    flags.FileType = TCalcFlags::ftKyoMenu;
+    flags.KCode = 60;
+    flags.Title1 = QStringLiteral("昼食Aセット");
+    return flags;
+}
+
+// Set menu 60 with two foods, calculated from its work rows as the set-menu editor does.
+void calculateSetMenu(const CalcFixture &f)
+{
+    addFoods(f);
+    f.addMenuFood(true, 60, 1, 1, 0, 2, {{900041, 160, 1}, {900042, 30, 1}});
+    f.addMenuFood(true, 60, 2, 2, 0, 1, {{900042, 70, 1}});
+    QVERIFY(TCalcTable::InsertSetMenu(60, TCalcTable::WorkTables));
+}
+
+QStringList columnTexts(const QTableWidget *grid, int column)
+{
+    QStringList texts;
+    for (int r = 0; r < grid->rowCount(); ++r)
+        texts.append(grid->item(r, column)->text());
+    return texts;
+}
+
+void clickTab(TVTCalc &w, const QString &caption)
+{
+    QTabBar *bar = w.tabs()->tabBar();
+    for (int i = 0; i < bar->count(); ++i)
+        if (bar->tabText(i) == caption)
+            QTest::mouseClick(bar, Qt::LeftButton, {}, bar->tabRect(i).center());
+    QCOMPARE(w.tabs()->tabText(w.tabs()->currentIndex()), caption);
+}
+
+} // namespace
+
+class TestCalcWindow : public QObject
+{
+    Q_OBJECT
+private slots:
+    void tabsByDocumentKind_data();
+    void tabsByDocumentKind();
+    void kidneyBasisRewritesEveryUnitAndTheSubtitle();
+    void copyingTheDiabetesTabStartsWithTheFoodName();
+    void printingATabOpensItsReport();
+    void calculatingTwiceLeavesOneWindow();
+    void aTableThatCannotBeShownIsReported();
+};
+
+void TestCalcWindow::tabsByDocumentKind_data()
+{
+    QTest::addColumn<bool>("setMenu");
+    QTest::addColumn<QStringList>("tabs");
+    QTest::newRow("food") << false << QStringList{QStringLiteral("群別集計表")};
+    QTest::newRow("set menu") << true
+                              << QStringList{QStringLiteral("群別集計表"), QStringLiteral("糖尿病交換表"),
+                                             QStringLiteral("腎臓病交換表")};
+}
+
+void TestCalcWindow::tabsByDocumentKind()
+{
+    QFETCH(bool, setMenu);
+    QFETCH(QStringList, tabs);
+    CalcFixture f;
+    QVERIFY(f.ok());
+    TCalcFlags flags;
+    if (setMenu) {
+        calculateSetMenu(f);
+        flags = setMenuFlags();
+    } else {
+        addFoods(f);
+        f.addLibraryFood(20, 4, {{900041, 200, 1}, {900042, 2, 3}});
+        QVERIFY(TCalcTable::InsertFood(20));
+        flags.FileType = TCalcFlags::ftKyoCook;
+        flags.RCode = 20;
+        flags.Title1 = QStringLiteral("食品20");
+    }
+    QWidget editor;
+    editor.setWindowTitle(setMenu ? QStringLiteral("セットメニュー作成:昼食Aセット") : QStringLiteral("食品作成:食品20"));
+    TKyoVTCalc *w = TKyoVTCalc::ShowFor(&editor, flags);
+    QVERIFY(QTest::qWaitForWindowExposed(w));
+    QCOMPARE(w->windowTitle(), editor.windowTitle() + QStringLiteral(" > 栄養価集計"));
+    QStringList shown;
+    for (int i = 0; i < w->tabs()->count(); ++i)
+        shown.append(w->tabs()->tabText(i));
+    QCOMPARE(shown, tabs);
+    QCOMPARE(w->tabs()->currentIndex(), 0);
+
+    // The food-group grid: a row per food group of the table and the total, which is the sum.
+    QTableWidget *groups = w->grid(TVTCalc::tbGroups);
+    QCOMPARE(groups->rowCount(), 4 + 1);
+    QCOMPARE(groups->item(4, 1)->text(), QStringLiteral("合計"));
+    // The major group's name is shown on its first row only.
+    QCOMPARE(groups->item(0, 0)->text(), QStringLiteral("穀類"));
+    QCOMPARE(groups->item(1, 0)->text(), QString());
+    double net = 0;
+    for (int r = 0; r < 4; ++r)
+        net += groups->item(r, 2)->text().toDouble();
+    QCOMPARE(groups->item(4, 2)->text(), QString::number(net, 'f', 2));
+    QCOMPARE(groups->horizontalHeaderItem(2)->text(), QStringLiteral("正味量\n(g)"));
+}
+
+void TestCalcWindow::kidneyBasisRewritesEveryUnitAndTheSubtitle()
+{
+    CalcFixture f;
+    QVERIFY(f.ok());
+    calculateSetMenu(f);
+    QWidget editor;
+    TKyoVTCalc *w = TKyoVTCalc::ShowFor(&editor, setMenuFlags());
+    QVERIFY(QTest::qWaitForWindowExposed(w));
+    clickTab(*w, QStringLiteral("腎臓病交換表"));
+    QTableWidget *grid = w->grid(TVTCalc::tbKidney);
+    QCOMPARE(grid->columnCount(), 23);
+    QCOMPARE(grid->rowCount(), 3 + 1);
+    QVERIFY(grid->isColumnHidden(0));
+    QCOMPARE(w->basisLabel()->text(), QStringLiteral("1単位 ＝ ｴﾈﾙｷﾞｰ 80kcal"));
+    QList<QStringList> before;
+    for (int c = 0; c < grid->columnCount(); ++c)
+        before.append(columnTexts(grid, c));
+    // 160 g / 2 of the first food: 280 kcal, 3.5 units in the first kidney group.
+    QCOMPARE(grid->item(0, 4)->text(), QStringLiteral("3.5"));
+
+    QTest::keyClick(w->basisSelector(), Qt::Key_Down);
+    QCOMPARE(w->basisSelector()->currentText(), QStringLiteral("1単位 ＝ ﾀﾝﾊﾟｸ質 3g"));
+    QCOMPARE(w->basisLabel()->text(), QStringLiteral("1単位 ＝ ﾀﾝﾊﾟｸ質 3g"));
+    // 80 g of 6.1 g protein per 100 g: 4.88 g, 1.6 units.
+    QCOMPARE(grid->item(0, 4)->text(), QStringLiteral("1.6"));
+    for (int c = 0; c < grid->columnCount(); ++c) {
+        const QStringList after = columnTexts(grid, c);
+        const bool unitColumn = c >= 4 && c < 16;
+        for (int r = 0; r < grid->rowCount(); ++r) {
+            const bool hasUnits = !before[c][r].isEmpty() && before[c][r] != QStringLiteral("0.0");
+            if (unitColumn && hasUnits)
+                QVERIFY2(after[r] != before[c][r], qPrintable(QStringLiteral("row %1 column %2").arg(r).arg(c)));
+            else if (!unitColumn)
+                QCOMPARE(after[r], before[c][r]);
+        }
+    }
+    // Every line has units in one group on either basis.
+    for (int r = 0; r < 3; ++r) {
+        int filled = 0;
+        for (int c = 4; c < 16; ++c)
+            filled += grid->item(r, c)->text().isEmpty() ? 0 : 1;
+        QCOMPARE(filled, 1);
+    }
+}
+
+void TestCalcWindow::copyingTheDiabetesTabStartsWithTheFoodName()
+{
+    CalcFixture f;
+    QVERIFY(f.ok());
+    calculateSetMenu(f);
+    QWidget editor;
+    TKyoVTCalc *w = TKyoVTCalc::ShowFor(&editor, setMenuFlags());
+    QVERIFY(QTest::qWaitForWindowExposed(w));
+    clickTab(*w, QStringLiteral("糖尿病交換表"));
+    QApplication::clipboard()->clear();
+    QTest::mouseClick(w->copyButton(), Qt::LeftButton);
+    const QString text = QApplication::clipboard()->text();
+    QVERIFY(text.endsWith(QStringLiteral("\r\n")));
+    const QStringList lines = text.split(QStringLiteral("\r\n"));
+    // Two header rows, three lines, the total row (and nothing after the last CR LF).
+    QCOMPARE(lines.size(), 2 + 3 + 1 + 1);
+    QVERIFY(lines.at(0).startsWith(QStringLiteral("食品名\t材料名\t正味量\t表1\t")));
+    QCOMPARE(lines.at(2).section(u'\t', 0, 1), QStringLiteral("献立食品1\tT900041 試験食品900041"));
+    QVERIFY(lines.at(3).startsWith(QStringLiteral("献立食品1\t")));
+    QVERIFY(lines.at(4).startsWith(QStringLiteral("献立食品2\t")));
+    QVERIFY(lines.at(5).startsWith(QStringLiteral("\t合計\t")));
+    // Every cell is followed by a tab: the 14 columns after the meal.
+    for (int i = 0; i < 6; ++i)
+        QCOMPARE(lines.at(i).count(u'\t'), 14);
+}
+
+void TestCalcWindow::printingATabOpensItsReport()
+{
+    CalcFixture f;
+    QVERIFY(f.ok());
+    calculateSetMenu(f);
+    QList<QUrl> opened;
+    TVTCalc::setPdfOpener([&opened](const QUrl &url) {
+        opened.append(url);
+        return true;
+    });
+    QWidget editor;
+    TKyoVTCalc *w = TKyoVTCalc::ShowFor(&editor, setMenuFlags());
+    QVERIFY(QTest::qWaitForWindowExposed(w));
+    clickTab(*w, QStringLiteral("腎臓病交換表"));
+    QTest::mouseClick(w->printButton(TVTCalc::tbKidney), Qt::LeftButton);
+    TVTCalc::setPdfOpener({});
+    QCOMPARE(opened.size(), 1);
+    QFile pdf(opened.first().toLocalFile());
+    QVERIFY(pdf.open(QIODevice::ReadOnly));
+    QVERIFY(pdf.readAll().startsWith("%PDF-1.2"));
+    pdf.remove();
+}
+
+void TestCalcWindow::calculatingTwiceLeavesOneWindow()
+{
+    CalcFixture f;
+    QVERIFY(f.ok());
+    calculateSetMenu(f);
+    QWidget editor;
+    QWidget otherEditor;
+    QPointer<TKyoVTCalc> first = TKyoVTCalc::ShowFor(&editor, setMenuFlags());
+    QPointer<TKyoVTCalc> other = TKyoVTCalc::ShowFor(&otherEditor, setMenuFlags());
+    QPointer<TKyoVTCalc> second = TKyoVTCalc::ShowFor(&editor, setMenuFlags());
+    QVERIFY(first.isNull());
+    QVERIFY(!second.isNull());
+    QVERIFY(!other.isNull());
+    QCOMPARE(TVTCalc::windows().size(), 2);
+    // Closing the window frees it; the editor's going frees the one it opened.
+    QTest::mouseClick(other->closeButton(), Qt::LeftButton);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    QVERIFY(other.isNull());
+    {
+        QWidget gone;
+        TKyoVTCalc::ShowFor(&gone, setMenuFlags());
+    }
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    QCOMPARE(TVTCalc::windows().size(), 1);
+    delete second;
+}
+
+void TestCalcWindow::aTableThatCannotBeShownIsReported()
+{
+    // Thirteen kidney groups: the last one has no column, so the kidney table is refused.
+    CalcFixture f(9, 13);
+    QVERIFY(f.ok());
+    calculateSetMenu(f);
+    MessageBoxAnswerer answers({QMessageBox::Ok});
+    QWidget editor;
+    TKyoVTCalc *w = TKyoVTCalc::ShowFor(&editor, setMenuFlags());
+    QVERIFY(answers.done());
+    QCOMPARE(answers.texts.size(), 1);
+    QVERIFY(answers.texts.first().startsWith(QStringLiteral("集計表のデータを読み込めませんでした。")));
+    QVERIFY(answers.texts.first().contains(QStringLiteral("腎臓病交換表: ")));
+    QVERIFY(answers.texts.first().contains(QStringLiteral("group code 187 has no column")));
+    // The kidney tab shows its heading only and neither prints nor copies; the others are whole.
+    QCOMPARE(w->grid(TVTCalc::tbKidney)->rowCount(), 0);
+    QVERIFY(!w->printButton(TVTCalc::tbKidney)->isEnabled());
+    QCOMPARE(w->grid(TVTCalc::tbDiabetes)->rowCount(), 3 + 1);
+    QVERIFY(w->printButton(TVTCalc::tbDiabetes)->isEnabled());
+    clickTab(*w, QStringLiteral("腎臓病交換表"));
+    QCOMPARE(w->CopyText(), QString());
+}
+
+QTEST_MAIN(TestCalcWindow)
+#include "tst_calcwindow.moc"
