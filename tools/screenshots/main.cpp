@@ -329,7 +329,6 @@ int main(int argc, char **argv)
         frame.AllWindowClose();
         settle();
     }
-    }
     {
         // The calculation window of a set menu, opened as the set-menu editor opens it; a plain window
         // with the editor's caption stands in for the editor.
