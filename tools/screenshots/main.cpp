@@ -15,7 +15,12 @@
 #include "ui/core/VTApplication.h"
 #include "ui/dishes/TKyoListRy.h"
 #include "ui/dishes/TKyoRyFinder.h"
+#include "menus/TKyoKoFile.h"
+#include "menus/TKyoKoFiles.h"
+#include "menus/TKyoKoEditSession.h"
+#include "ui/menus/TKyoEdit_Ko.h"
 #include "ui/menus/TKyoListKo.h"
+#include "ui/menus/TchgQuantity.h"
 
 #include <QDir>
 #include <QRadioButton>
@@ -63,16 +68,19 @@ void seed(const QString &dir)
         p.waitForFinished(60000);
         return QString::fromUtf8(p.readAllStandardOutput());
     };
-    run({QStringLiteral("foodlib"), QStringLiteral("new"), QStringLiteral("ごはん"), QStringLiteral("--servings"), QStringLiteral("1"),
-         QStringLiteral("--base"), QStringLiteral("150"), QStringLiteral("--line"), QStringLiteral("01088:150")});
-    run({QStringLiteral("foodlib"), QStringLiteral("new"), QStringLiteral("豚肉の生姜焼き"), QStringLiteral("--servings"), QStringLiteral("4"),
-         QStringLiteral("--base"), QStringLiteral("100"), QStringLiteral("--line"), QStringLiteral("11123:320"),
-         QStringLiteral("--line"), QStringLiteral("06103:20"), QStringLiteral("--line"), QStringLiteral("17007:36")});
-    run({QStringLiteral("foodlib"), QStringLiteral("new"), QStringLiteral("キャベツのサラダ"), QStringLiteral("--servings"), QStringLiteral("2"),
-         QStringLiteral("--base"), QStringLiteral("80"), QStringLiteral("--line"), QStringLiteral("06061:120"),
-         QStringLiteral("--line"), QStringLiteral("06212:30")});
     // The value of "Code" in a command's key and value answer.
     auto code = [](const QString &out) { return out.section(u'\n', 1, 1).section(u'\t', 1, 1); };
+    const QString rice = code(run({QStringLiteral("foodlib"), QStringLiteral("new"), QStringLiteral("ごはん"), QStringLiteral("--servings"),
+                                   QStringLiteral("1"), QStringLiteral("--base"), QStringLiteral("150"), QStringLiteral("--line"),
+                                   QStringLiteral("01088:150")}));
+    const QString pork = code(run({QStringLiteral("foodlib"), QStringLiteral("new"), QStringLiteral("豚肉の生姜焼き"),
+                                   QStringLiteral("--servings"), QStringLiteral("4"), QStringLiteral("--base"), QStringLiteral("100"),
+                                   QStringLiteral("--line"), QStringLiteral("11123:320"), QStringLiteral("--line"),
+                                   QStringLiteral("06103:20"), QStringLiteral("--line"), QStringLiteral("17007:36")}));
+    const QString salad = code(run({QStringLiteral("foodlib"), QStringLiteral("new"), QStringLiteral("キャベツのサラダ"),
+                                    QStringLiteral("--servings"), QStringLiteral("2"), QStringLiteral("--base"), QStringLiteral("80"),
+                                    QStringLiteral("--line"), QStringLiteral("06061:120"), QStringLiteral("--line"),
+                                    QStringLiteral("06212:30")}));
     const QString folder = code(run({QStringLiteral("foodlib"), QStringLiteral("mkdir")}));
     run({QStringLiteral("foodlib"), QStringLiteral("rename"), folder, QStringLiteral("主菜")});
     run({QStringLiteral("foodlib"), QStringLiteral("new"), QStringLiteral("鶏の唐揚げ"), QStringLiteral("--servings"), QStringLiteral("4"),
@@ -80,7 +88,8 @@ void seed(const QString &dir)
          QStringLiteral("11221:400"), QStringLiteral("--line"), QStringLiteral("01015:30"), QStringLiteral("--line"),
          QStringLiteral("14006:20")});
     run({QStringLiteral("foodlib"), QStringLiteral("mkdir")});
-    run({QStringLiteral("setlib"), QStringLiteral("new"), QStringLiteral("昼食Aセット")});
+    const QString lunch = code(run({QStringLiteral("setlib"), QStringLiteral("new"), QStringLiteral("昼食Aセット")}));
+    run({QStringLiteral("setlib"), QStringLiteral("add"), lunch, rice, pork, salad});
     run({QStringLiteral("setlib"), QStringLiteral("new"), QStringLiteral("夕食Bセット")});
 }
 
@@ -183,6 +192,27 @@ int main(int argc, char **argv)
         settle();
         save(frameWindow(finder), QStringLiteral("13-food-finder"));
         save(&frame, QStringLiteral("14-food-finder-frame"));
+    }
+    {
+        TKyoKoFile *lunch = nullptr;
+        for (TVTFile *f : *frame.setMenuLibrary()->Items())
+            if (f && f->FileName() == QStringLiteral("昼食Aセット"))
+                lunch = dynamic_cast<TKyoKoFile *>(f);
+        if (TKyoEdit_Ko *editor = lunch ? TKyoEdit_Ko::OpenFile(lunch, frame.foodLibrary(), &frame) : nullptr) {
+            frameWindow(editor)->resize(1180, 560);
+            frameWindow(editor)->move(10, 10);
+            editor->listView()->setCurrentItem(editor->listView()->topLevelItem(1));
+            settle();
+            save(frameWindow(editor), QStringLiteral("15-set-menu-editor"));
+            save(&frame, QStringLiteral("16-set-menu-editor-frame"));
+            TchgQuantity quantity(editor);
+            quantity.show();
+            save(&quantity, QStringLiteral("17-quantity"));
+            quantity.hide();
+            editor->session()->Close(true);
+            frameWindow(editor)->close();
+            settle();
+        }
     }
     frame.setExitConfirmed(true);
     frame.close();
