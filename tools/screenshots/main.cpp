@@ -17,7 +17,6 @@
 #include "ui/dishes/TKyoRyFinder.h"
 #include "menus/TKyoKoFile.h"
 #include "menus/TKyoKoFiles.h"
-#include "menus/TKyoKoEditSession.h"
 #include "ui/menus/TKyoEdit_Ko.h"
 #include "ui/menus/TKyoListKo.h"
 #include "ui/menus/TchgQuantity.h"
@@ -205,11 +204,11 @@ int main(int argc, char **argv)
             settle();
             save(frameWindow(editor), QStringLiteral("15-set-menu-editor"));
             save(&frame, QStringLiteral("16-set-menu-editor-frame"));
-            TchgQuantity quantity(editor);
-            quantity.show();
-            save(&quantity, QStringLiteral("17-quantity"));
-            quantity.hide();
-            editor->session()->Close(true);
+            {
+                TchgQuantity quantity(editor);
+                quantity.show();
+                save(&quantity, QStringLiteral("17-quantity"));
+            }
             frameWindow(editor)->close();
             settle();
         }
