@@ -12,4 +12,11 @@ public:
     static double junbi(double syoumi, double ref, double wca);
     // Amount per serving; fewer than one serving counts as one.
     static double perServing(double amount, int servings);
+
+    // The editor's rules, on amounts as a person types them (two decimals, each step rounded half
+    // away from zero as the editor shows it):
+    // the amount to prepare for a typed net amount (already rounded to two decimals),
+    static double junbiFromNet(double net, double ref, double wca);
+    // and the net amount for a typed amount to prepare (already rounded to two decimals).
+    static double netFromJunbi(double junbi, double ref, double wca);
 };

@@ -19,4 +19,7 @@ struct RyDataRecord
     double Juuryou = 1; // grams per unit
     double Haiki = 0;   // refuse ratio Ref, percent
     double Wca = 0;     // weight change on cooking, percent
+    // The stored unit code has no unit row for the ingredient any more: the line keeps its amounts and
+    // unit code as stored, counts 0 g until a unit is chosen, and the editor says so.
+    bool UnitMissing = false;
 };

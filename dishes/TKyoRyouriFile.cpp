@@ -75,6 +75,47 @@ bool TKyoRyouriFile::LoadLines(TRyData &lines)
     return !q.lastError().isValid();
 }
 
+bool TKyoRyouriFile::LoadEditLines(TRyData &lines)
+{
+    VTConnection *con = connection();
+    if (!con || !VTSqlName::allPlain({InfoTbl, DataTbl})) {
+        m_lastError = QStringLiteral("the library's tables cannot be read");
+        return false;
+    }
+    QSqlQuery q(con->db());
+    q.setForwardOnly(true);
+    q.prepare(QStringLiteral(
+                  "SELECT %1.Code AS Code, %2.PecNo, Zmst.Code AS Z_Code, Zmst.Name, %2.Syoumi, %2.Junbi, "
+                  "%2.Tanni, tan_m.tan, tan_m.jyuuryou, Zmst.Ref, Zmst.Wca, tan_m.tan_cd IS NULL "
+                  "FROM %2 INNER JOIN %1 ON %2.Ry = %1.Code "
+                  "INNER JOIN Zmst ON %2.PecNo = Zmst.PecNo "
+                  "LEFT JOIN tan_m ON %2.Tanni = tan_m.tan_cd AND %2.PecNo = tan_m.PecNo "
+                  "WHERE %1.Code = ? ORDER BY %2.sort_no")
+                  .arg(InfoTbl, DataTbl));
+    q.addBindValue(Code);
+    if (!q.exec()) {
+        m_lastError = q.lastError().text();
+        return false;
+    }
+    while (q.next()) {
+        auto *r = new RyDataRecord;
+        r->Code = q.value(0).toInt();
+        r->PecNo = q.value(1).toInt();
+        r->ZaiCode = q.value(2).toString();
+        r->Name = q.value(3).toString();
+        r->Syoumi = q.value(4).toDouble();
+        r->Junbi = q.value(5).toDouble();
+        r->Tanni = q.value(6).toInt();
+        r->UnitMissing = q.value(11).toBool();
+        r->TanniName = r->UnitMissing ? QString() : q.value(7).toString();
+        r->Juuryou = r->UnitMissing ? 0.0 : q.value(8).toDouble();
+        r->Haiki = q.value(9).toDouble();
+        r->Wca = q.value(10).toDouble();
+        lines.Add(r);
+    }
+    return !q.lastError().isValid();
+}
+
 bool TKyoRyouriFile::SaveLines(const TRyData &lines, const QString &servingsText)
 {
     return SaveLines(lines, servingsText, QString::number(BaseWeight, 'g', 17));

@@ -13,6 +13,9 @@ public:
     std::unique_ptr<ClipRecord> SendData() const override;
     bool DeleteData() override;
     bool LoadLines(TRyData &lines) override;
+    // Also the lines whose unit row is gone, with their stored unit code and amounts, marked
+    // UnitMissing (0 g per unit, no unit name).
+    bool LoadEditLines(TRyData &lines) override;
     // With the current base weight.
     bool SaveLines(const TRyData &lines, const QString &servingsText) override;
     // The base-weight text must be a number ("250", "250.5"); otherwise nothing is stored. Virtual:

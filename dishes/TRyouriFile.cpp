@@ -99,7 +99,7 @@ bool TRyouriFile::Load()
 {
     if (!Opend || !EditData)
         return true;
-    return LoadLines(*EditData);
+    return LoadEditLines(*EditData);
 }
 
 bool TRyouriFile::LoadLines(TRyData &lines)

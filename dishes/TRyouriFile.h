@@ -26,6 +26,9 @@ public:
     // Appends the stored lines, in their order and in their units, to lines. Lines whose unit row or
     // ingredient is missing from the master are left out.
     virtual bool LoadLines(TRyData &lines);
+    // The lines an editor opens with: LoadLines, except where a kind keeps lines whose unit is gone
+    // (marked UnitMissing) so that the editor can show them and a save does not drop them unseen.
+    virtual bool LoadEditLines(TRyData &lines) { return LoadLines(lines); }
     void Open(QObject *owner) override;
     // Saves the editor's lines (EditData) with the current servings.
     bool Save() override;

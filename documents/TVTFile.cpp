@@ -42,6 +42,7 @@ TVTFile::TVTFile(const TFileInfo &info)
 
 TVTFile::~TVTFile()
 {
+    Destroying = true;
     if (Opend)
         FormClose();
     // Each list is told once; it empties every entry that holds this document.

@@ -118,6 +118,9 @@ public:
     QPointer<QObject> EditForm;
     QPointer<QObject> CalcForm;
     bool Opend = false;
+    // Set while the document is being destroyed: its editor closes without asking to save, as there
+    // is nothing left to save into.
+    bool Destroying = false;
 
 protected:
     VTConnection *connection() const;

@@ -1,7 +1,8 @@
-// nutrients, groups, foods search|show, update
+// nutrients, groups, foods search|show (its maintenance verbs: CmdZaiEdit.cpp), update
 
 #include "CliCommands.h"
 #include "CliContext.h"
+#include "CmdZaiEdit.h"
 
 #include "core/NutrientColumns.h"
 #include "core/TNutritionPropertys.h"
@@ -129,6 +130,8 @@ int foodsShow(CliContext &ctx, const QString &code)
 
 int cmdFoods(CliContext &ctx)
 {
+    if (!ctx.args.isEmpty() && isFoodsMaintenance(ctx.args[0]))
+        return runFoodsMaintenance(ctx);
     if (ctx.args.size() != 2 || (ctx.args[0] != QStringLiteral("search") && ctx.args[0] != QStringLiteral("show")))
         return cliFail(QStringLiteral("usage: foods search TEXT | foods show CODE"), 2);
     QString err;
@@ -160,7 +163,7 @@ int cmdUpdate(CliContext &ctx)
 const CliRegistrar registrar{
     {QStringLiteral("nutrients"), QStringLiteral("nutrients                 the nutrient catalogue in order"), cmdNutrients},
     {QStringLiteral("groups"), QStringLiteral("groups                    food groups, diabetes and kidney exchange groups"), cmdGroups},
-    {QStringLiteral("foods"), QStringLiteral("foods search TEXT | foods show CODE   look up the ingredient master"), cmdFoods},
+    {QStringLiteral("foods"), QStringLiteral("foods search TEXT | show CODE | new | edit CODE | units CODE | unit-add CODE NAME GRAMS | unit-delete CODE TAN_CD | reset CODE | delete CODE... | recalc   the ingredient master"), cmdFoods},
     {QStringLiteral("update"), QStringLiteral("update DIR                apply the standard tables of an update folder"), cmdUpdate},
 };
 

@@ -198,8 +198,8 @@ void TestFoodLibrary::windowShowsFoodsWithNutrientColumns()
     QCOMPARE(win.w.fileCreateButton()->text(), QStringLiteral("食品作成"));
     QVERIFY(win.w.printButton()->isHidden());
     QVERIFY(!win.w.printButton()->isEnabled());
-    // Documents open in their editor only once the editor is there: not offered yet.
-    QVERIFY(!win.w.action(A::acFileCreate)->isEnabled());
+    // Foods are created and opened in the food editor.
+    QVERIFY(win.w.action(A::acFileCreate)->isEnabled());
     QCOMPARE(win.tree()->topLevelItem(0)->text(0), QStringLiteral("食品"));
 
     const TNutritionPropertys *cat = TNutritionPropertys::instance();
@@ -338,9 +338,9 @@ void TestFoodLibrary::actionsFollowTheCurrentEntry()
     QCOMPARE(win.w.fileNameLabel()->text(), QStringLiteral("食品"));
     QVERIFY(win.w.categoryLabel()->text().isEmpty());
 
-    // One food: everything but opening (the food editor is not there yet).
+    // One food: everything, opening in the food editor included.
     click(win.list(), win.w.ListItem(a->FileCode()));
-    QVERIFY(!enabled(A::acOpen));
+    QVERIFY(enabled(A::acOpen));
     for (A::ListAction x : {A::acReName, A::acFileDelete, A::acVTCopy, A::acCut, A::acExpFile})
         QVERIFY(enabled(x));
     QCOMPARE(win.w.fileNameLabel()->text(), QStringLiteral("A"));

@@ -9,6 +9,8 @@
 #include "core/NutritionProperty.h"
 #include "core/VTMessages.h"
 #include "menus/TKyoKoEditSession.h"
+#include "dishes/TRyLineTable.h"
+#include "ui/dishes/TKyoEditRyouri.h"
 #include "ui/dishes/TKyoRyFinder.h"
 #include "ui/documents/TInputName.h"
 #include "ui/menus/TKyoEdit_Ko.h"
@@ -189,6 +191,7 @@ private slots:
     void libraryOpensOneEditorPerSetMenu();
     void failedLoadOpensNothing();
     void failuresAreShown();
+    void foodOpenedFromSetMenuSavesIntoWorkRows();
 };
 
 void TestSetMenuEditor::foodsDraggedFromFinderComeInOrder()
@@ -559,6 +562,54 @@ void TestSetMenuEditor::failuresAreShown()
         QCOMPARE(refused.texts, QStringList{VTMessages::Msg41});
         QCOMPARE(f.list()->topLevelItemCount(), 3);
     }
+}
+
+void TestSetMenuEditor::foodOpenedFromSetMenuSavesIntoWorkRows()
+{
+    Fixture f;
+    f.open();
+    const QStringList stored = f.s.stored(f.set->FileCode());
+    TKyoKoRyouriFile *soup = f.foods().at(1);
+    f.select({1});
+    QPushButton *open = f.editor->findChild<QPushButton *>(QStringLiteral("OpenBtn"));
+    QVERIFY(open->isEnabled());
+    QTest::mouseClick(open, Qt::LeftButton);
+    QPointer<TKyoEditRyouri> food = qobject_cast<TKyoEditRyouri *>(soup->Form());
+    QVERIFY(food);
+    QCOMPARE(food->windowTitle(), f.editor->windowTitle() + QStringLiteral(" > 食品作成:みそ汁"));
+    // A double-click brings the same food editor forward.
+    QTest::mouseDClick(f.list()->viewport(), Qt::LeftButton, {}, on(f.list(), f.list()->topLevelItem(1)));
+    QCOMPARE(qobject_cast<TKyoEditRyouri *>(soup->Form()), food.data());
+
+    QVERIFY(food->lineTable()->setNet(0, QStringLiteral("25")));
+    MessageBoxAnswerer yes({QMessageBox::Yes});
+    QTest::mouseClick(food->saveButton(), Qt::LeftButton);
+    QTRY_VERIFY(yes.done());
+    QCOMPARE(yes.texts, QStringList{VTMessages::Msg7});
+    QCOMPARE(f.net(soup->FileCode()), (QList<double>{25, 30}));
+    // The set menu shows the change and counts it as unsaved; the stored set menu waits for its save.
+    QVERIFY(f.editor->session()->Edited());
+    const NutritionProperty *energy = TNutritionPropertys::instance()->Get(0);
+    QTRY_COMPARE(f.list()->topLevelItem(1)->text(1), energy->formatValue(soup->Get(energy->FieldName)));
+    QCOMPARE(f.s.stored(f.set->FileCode()), stored);
+
+    // A food still open is asked to close first when the set menu closes.
+    MessageBoxAnswerer discard({QMessageBox::No});
+    QVERIFY(!f.editor->close());
+    QTRY_VERIFY(discard.done());
+    QTRY_VERIFY(!food || !food->isVisible());
+    QVERIFY(!soup->Editing());
+    QVERIFY(f.set->Editing());
+
+    // "食品作成": a new food of the set menu in the food editor.
+    QTest::mouseClick(f.editor->fileCreateButton(), Qt::LeftButton);
+    QPointer<TKyoEditRyouri> made;
+    for (QWidget *w : QApplication::topLevelWidgets())
+        if (auto *e = qobject_cast<TKyoEditRyouri *>(w); e && e->isVisible())
+            made = e;
+    QVERIFY(made);
+    QCOMPARE(made->windowTitle(), f.editor->windowTitle() + QStringLiteral(" > 食品作成:新規食品"));
+    QVERIFY(made->close());
 }
 
 QTEST_MAIN(TestSetMenuEditor)

@@ -13,7 +13,13 @@
 #include "ui/core/TProgres.h"
 #include "ui/core/TfrmBackUp.h"
 #include "ui/core/VTApplication.h"
+#include "dishes/TKyoRyouriFile.h"
+#include "dishes/TKyoRyouriFiles.h"
+#include "dishes/TRyLineTable.h"
+#include "ui/dishes/TFindZaiLite.h"
+#include "ui/dishes/TKyoEditRyouri.h"
 #include "ui/dishes/TKyoListRy.h"
+#include "ui/dishes/TRyLineGrid.h"
 #include "ui/dishes/TKyoRyFinder.h"
 #include "menus/TKyoKoFile.h"
 #include "menus/TKyoKoFiles.h"
@@ -22,6 +28,8 @@
 #include "ui/menus/TchgQuantity.h"
 
 #include <QDir>
+#include <QKeyEvent>
+#include <QLineEdit>
 #include <QRadioButton>
 #include <QPushButton>
 #include <QTreeWidget>
@@ -193,6 +201,38 @@ int main(int argc, char **argv)
         save(&frame, QStringLiteral("14-food-finder-frame"));
     }
     {
+        // The food editor on a food of several lines, then with the lookup pop-up open under the new
+        // row's food-number cell while a number is typed.
+        TKyoRyouriFile *food = nullptr;
+        for (TVTFile *f : *frame.foodLibrary()->Items())
+            if (f && f->FileName() == QStringLiteral("豚肉の生姜焼き"))
+                food = dynamic_cast<TKyoRyouriFile *>(f);
+        if (TKyoEditRyouri *editor = food ? TKyoEditRyouri::OpenFile(food, &frame) : nullptr) {
+            frameWindow(editor)->move(10, 10);
+            frameWindow(editor)->resize(1000, 560);
+            settle();
+            editor->grid()->setCurrentIndex(editor->lineTable()->index(1, TRyLineTable::ColNet));
+            save(frameWindow(editor), QStringLiteral("15-food-editor"));
+            editor->grid()->setCurrentIndex(editor->lineTable()->index(editor->lineTable()->newRow(), TRyLineTable::ColCode));
+            editor->grid()->setFocus();
+            editor->grid()->edit(editor->grid()->currentIndex());
+            settle();
+            if (auto *cell = editor->grid()->viewport()->findChild<QLineEdit *>(QStringLiteral("CodeEditor"))) {
+                cell->setText(QStringLiteral("0606"));
+                emit cell->textEdited(cell->text());
+            }
+            save(frameWindow(editor), QStringLiteral("16-food-editor-lookup"));
+            save(&frame, QStringLiteral("17-food-editor-frame"));
+            // The typed number is left, as Esc leaves it, so that closing asks nothing.
+            if (auto *cell = editor->grid()->viewport()->findChild<QLineEdit *>(QStringLiteral("CodeEditor"))) {
+                QKeyEvent esc(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
+                QCoreApplication::sendEvent(cell, &esc);
+            }
+            frameWindow(editor)->close();
+            settle();
+        }
+    }
+    {
         TKyoKoFile *lunch = nullptr;
         for (TVTFile *f : *frame.setMenuLibrary()->Items())
             if (f && f->FileName() == QStringLiteral("昼食Aセット"))
@@ -202,12 +242,12 @@ int main(int argc, char **argv)
             frameWindow(editor)->move(10, 10);
             editor->listView()->setCurrentItem(editor->listView()->topLevelItem(1));
             settle();
-            save(frameWindow(editor), QStringLiteral("15-set-menu-editor"));
-            save(&frame, QStringLiteral("16-set-menu-editor-frame"));
+            save(frameWindow(editor), QStringLiteral("18-set-menu-editor"));
+            save(&frame, QStringLiteral("19-set-menu-editor-frame"));
             {
                 TchgQuantity quantity(editor);
                 quantity.show();
-                save(&quantity, QStringLiteral("17-quantity"));
+                save(&quantity, QStringLiteral("20-quantity"));
             }
             frameWindow(editor)->close();
             settle();

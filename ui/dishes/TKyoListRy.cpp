@@ -3,9 +3,12 @@
 #include "core/TVortana.h"
 #include "core/VTCommon.h"
 #include "dishes/TKyoRyFileImport.h"
+#include "dishes/TKyoRyouriFile.h"
 #include "dishes/TKyoRyouriFiles.h"
 #include "documents/TVTFile.h"
+#include "ui/core/TKyoMainFrm.h"
 #include "ui/core/VTMessageBox.h"
+#include "ui/dishes/TKyoEditRyouri.h"
 
 TKyoListRy::TKyoListRy(TKyoRyouriFiles *foods, QWidget *parent)
     : TListRy(foods, parent)
@@ -34,4 +37,10 @@ bool TKyoListRy::LoadFile(const QString &path)
     if (!import.lastMessage().isEmpty())
         VTMessageBox::warning(import.lastMessage(), VTMessageBox::OK, VTCommon::mrOK, this);
     return false;
+}
+
+void TKyoListRy::OpenDocument(TVTFile *doc)
+{
+    if (auto *food = dynamic_cast<TKyoRyouriFile *>(doc))
+        TKyoEditRyouri::OpenFile(food, TKyoMainFrm::instance());
 }

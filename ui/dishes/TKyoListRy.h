@@ -17,4 +17,7 @@ public:
 
 protected:
     bool AcceptsFileDrops() const override { return true; }
+    // Foods open in the food editor, one editor per food.
+    bool CanOpenDocuments() const override { return true; }
+    void OpenDocument(TVTFile *doc) override;
 };

@@ -12,7 +12,9 @@
 #include "menus/TKyoKoRyouriFile.h"
 #include "menus/TKyoKo_RyouriFiles.h"
 #include "reports/TNPTypes.h"
+#include "ui/core/TKyoMainFrm.h"
 #include "ui/core/VTMessageBox.h"
+#include "ui/dishes/TKyoEditRyouri.h"
 #include "ui/documents/TInputName.h"
 #include "ui/documents/TVTFileView.h"
 #include "ui/menus/TchgQuantity.h"
@@ -423,7 +425,9 @@ void TEdit_Ko::OpenDocument(TVTFile *doc)
 
 void TEdit_Ko::openFoodEditor(TKyoKoRyouriFile *food)
 {
-    Q_UNUSED(food);
+    // The food editor saves into the set menu's work rows; the list follows through the collection.
+    if (food)
+        TKyoEditRyouri::OpenFile(food, TKyoMainFrm::instance());
 }
 
 bool TEdit_Ko::AcceptsDraggedDocuments(const TCustomDragObject::Payload &payload) const

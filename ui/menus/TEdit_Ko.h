@@ -67,7 +67,7 @@ protected:
     // Opens a food of the set menu in the food editor (a new one for "食品作成").
     virtual void openFoodEditor(TKyoKoRyouriFile *food);
     // Whether the food editor can be started from here.
-    virtual bool foodEditorAvailable() const { return false; }
+    virtual bool foodEditorAvailable() const { return true; }
     // Hands the filled calculation table to the calculation window of this editor (one at a time).
     virtual void showCalculationWindow(const TCalcFlags &flags);
     // Prints one of the set-menu reports from the filled calculation table.

@@ -1,0 +1,466 @@
+// The food editor driven through its widgets: opening from the library, typing a food number with the
+// lookup pop-up, amounts, save read back through the command line, the closing questions, a failed
+// save, the servings checks, and the line commands.
+
+#include "CliRunner.h"
+#include "WidgetDriver.h"
+#include "dishes/FoodLibSession.h"
+
+#include "dishes/TRyLineTable.h"
+#include "ui/dishes/TFindZaiLite.h"
+#include "ui/dishes/TKyoEditRyouri.h"
+#include "ui/dishes/TKyoListRy.h"
+#include "ui/dishes/TRyLineGrid.h"
+#include "ui/ingredients/TTanEdit.h"
+#include "ui/ingredients/TZaiFinder.h"
+#include "ingredients/TZaiListModel.h"
+
+#include <QComboBox>
+#include <QJsonArray>
+#include <QKeyEvent>
+#include <QJsonObject>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListView>
+#include <QPushButton>
+#include <QTableView>
+#include <QTest>
+#include <QTimer>
+#include <QTreeWidget>
+
+namespace {
+
+using C = TRyLineTable;
+
+// Food 1 with 150 g of the first food of the master.
+TKyoRyouriFile *seedFood(FoodLibSession &s)
+{
+    return s.newFood(QStringLiteral("ごはん"), {s.line(1, 150)}, QStringLiteral("2"), QStringLiteral("150"));
+}
+
+TKyoEditRyouri *openEditor(TKyoRyouriFile *f)
+{
+    TKyoEditRyouri *e = TKyoEditRyouri::OpenFile(f, nullptr);
+    if (e) {
+        e->show();
+        if (!QTest::qWaitForWindowExposed(e))
+            qWarning("the editor is not shown");
+    }
+    return e;
+}
+
+QPoint cellCenter(TRyLineGrid *g, int row, int col)
+{
+    return g->visualRect(g->model()->index(row, col)).center();
+}
+
+void clickCell(TRyLineGrid *g, int row, int col)
+{
+    QTest::mouseClick(g->viewport(), Qt::LeftButton, {}, cellCenter(g, row, col));
+    QCoreApplication::processEvents();
+}
+
+// Types into the current cell the way a person does: the first key opens the cell editor, the rest go
+// to it; then Enter.
+void typeCell(TRyLineGrid *g, const QString &text)
+{
+    g->setFocus();
+    QTest::keyClicks(g, text.left(1));
+    QWidget *editor = nullptr;
+    for (QLineEdit *e : g->viewport()->findChildren<QLineEdit *>())
+        if (e->isVisible())
+            editor = e;
+    QVERIFY(editor);
+    if (text.size() > 1)
+        QTest::keyClicks(editor, text.mid(1));
+    QTest::keyClick(editor, Qt::Key_Return);
+    QCoreApplication::processEvents();
+}
+
+// Characters beyond ASCII come as the text of an otherwise unknown key, as an input method sends them.
+void typeText(QWidget *w, const QString &text)
+{
+    for (uint u : text.toUcs4()) {
+        const char32_t c = char32_t(u);
+        const QString t = QString::fromUcs4(&c, 1);
+        QKeyEvent press(QEvent::KeyPress, Qt::Key_unknown, Qt::NoModifier, t);
+        QCoreApplication::sendEvent(w, &press);
+        QKeyEvent release(QEvent::KeyRelease, Qt::Key_unknown, Qt::NoModifier, t);
+        QCoreApplication::sendEvent(w, &release);
+    }
+}
+
+QString storedLines(const TestSession &s, int code)
+{
+    return s.rows(QStringLiteral("SELECT sort_no, Z_Code, PecNo, Syoumi, Junbi, Tanni FROM Ry_Lib_s WHERE Ry = %1 ORDER BY sort_no").arg(code))
+        .join(u';');
+}
+
+} // namespace
+
+class TestFoodEditor : public QObject
+{
+    Q_OBJECT
+private slots:
+    void openFromLibraryTypeAndSave();
+    void closing_data();
+    void closing();
+    void failedSaveKeepsTheEdits();
+    void servingsChecks_data();
+    void servingsChecks();
+    void lineCommands();
+    void newFoodFromTheLibrary();
+    void newUnitAndFinder();
+};
+
+void TestFoodEditor::openFromLibraryTypeAndSave()
+{
+    FoodLibSession s;
+    TKyoRyouriFile *f = seedFood(s);
+    TKyoListRy lib(s.lib());
+    lib.resize(900, 500);
+    lib.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&lib));
+    lib.SelectNode(0);
+    QTreeWidget *list = lib.listView();
+    QCOMPARE(list->topLevelItemCount(), 1);
+    QTreeWidgetItem *item = list->topLevelItem(0);
+    const QPoint at = list->visualItemRect(item).center() - QPoint(list->visualItemRect(item).width() / 2 - 20, 0);
+    QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, at);
+    QTest::mouseDClick(list->viewport(), Qt::LeftButton, {}, at);
+    auto *e = qobject_cast<TKyoEditRyouri *>(f->EditForm.data());
+    QVERIFY(e);
+    QVERIFY(f->Editing());
+    QVERIFY(QTest::qWaitForWindowExposed(e));
+    QCOMPARE(e->nameEdit()->text(), QStringLiteral("ごはん"));
+    QCOMPARE(e->servingsEdit()->text(), QStringLiteral("2"));
+    QCOMPARE(e->baseWeightEdit()->text(), QStringLiteral("150.00"));
+    QCOMPARE(e->lineTable()->lineCount(), 1);
+    QCOMPARE(e->netTotalLabel()->text(), QStringLiteral("150.00"));
+    QVERIFY(!e->Edited());
+    // A second open brings the same editor forward.
+    QCOMPARE(TKyoEditRyouri::OpenFile(f, nullptr), e);
+
+    // The new row: the pop-up opens under the food-number cell and follows the typed number.
+    TRyLineGrid *g = e->grid();
+    clickCell(g, 1, C::ColCode);
+    QVERIFY(e->lookUp()->isVisible());
+    QVERIFY(e->lookUp()->geometry().top() >= g->cellRect(g->model()->index(1, C::ColCode), e).bottom());
+    const QString expected = s.scalar(QStringLiteral("SELECT Code FROM ComboZmst WHERE Code LIKE '1001%' ORDER BY Code LIMIT 1")).toString();
+    typeCell(g, QStringLiteral("1001"));
+    QCOMPARE(e->lineTable()->lineCount(), 2);
+    QCOMPARE(e->lineTable()->line(1)->ZaiCode, expected);
+    QCOMPARE(e->lineTable()->line(1)->TanniName, QStringLiteral("g"));
+    QCOMPARE(g->currentIndex().column(), int(C::ColNet));
+    QCOMPARE(g->currentIndex().row(), 1);
+    typeCell(g, QStringLiteral("50"));
+    QCOMPARE(g->currentIndex().column(), int(C::ColPrepare));
+    QCOMPARE(e->netTotalLabel()->text(), QStringLiteral("200.00"));
+    QCOMPARE(g->model()->index(1, C::ColRatio).data().toString(), QStringLiteral("25.00"));
+    QVERIFY(e->Edited());
+
+    // The unit drop-down over the unit cell: kg keeps the number.
+    clickCell(g, 1, C::ColUnit);
+    QTRY_VERIFY(e->unitBox()->isVisible());
+    QCOMPARE(e->unitBox()->itemText(e->unitBox()->count() - 1), QStringLiteral("新規追加"));
+    e->unitBox()->setCurrentIndex(e->unitBox()->findText(QStringLiteral("kg")));
+    QTest::keyClick(e->unitBox(), Qt::Key_Return);
+    QCOMPARE(e->lineTable()->line(1)->Tanni, 2);
+    QCOMPARE(e->netTotalLabel()->text(), QStringLiteral("50150.00"));
+    QCOMPARE(g->currentIndex().row(), 2);
+
+    MessageBoxAnswerer yes({QMessageBox::Yes});
+    QTest::mouseClick(e->saveButton(), Qt::LeftButton);
+    QTRY_VERIFY(yes.done());
+    QCOMPARE(yes.texts, QStringList{QStringLiteral("保存します。よろしいですか？")});
+    QVERIFY(!e->Edited());
+
+    const CliResult r = runCli({QStringLiteral("--data"), s.folder().path(), QStringLiteral("--json"), QStringLiteral("foodlib"),
+                                QStringLiteral("show"), QString::number(f->FileCode())});
+    QCOMPARE(r.exitCode, 0);
+    const QJsonArray lines = r.json().object().value(QStringLiteral("lines")).toArray();
+    QCOMPARE(lines.size(), 2);
+    QCOMPARE(lines[1].toObject().value(QStringLiteral("Z_Code")).toString(), expected);
+    QCOMPARE(lines[1].toObject().value(QStringLiteral("Syoumi")).toDouble(), 50.0);
+    QCOMPARE(lines[1].toObject().value(QStringLiteral("Tanni")).toInt(), 2);
+    QCOMPARE(lines[1].toObject().value(QStringLiteral("tan")).toString(), QStringLiteral("kg"));
+    QCOMPARE(r.json().object().value(QStringLiteral("kijun")).toDouble(), 150.0);
+
+    e->close();
+    QCoreApplication::processEvents();
+    QVERIFY(!f->Editing());
+}
+
+void TestFoodEditor::closing_data()
+{
+    QTest::addColumn<bool>("change");
+    QTest::addColumn<QMessageBox::StandardButton>("answer");
+    QTest::addColumn<bool>("staysOpen");
+    QTest::addColumn<bool>("stored");
+    QTest::newRow("unchanged asks nothing") << false << QMessageBox::NoButton << false << false;
+    QTest::newRow("changed, cancel") << true << QMessageBox::Cancel << true << false;
+    QTest::newRow("changed, no") << true << QMessageBox::No << false << false;
+    QTest::newRow("changed, yes") << true << QMessageBox::Yes << false << true;
+}
+
+void TestFoodEditor::closing()
+{
+    QFETCH(bool, change);
+    QFETCH(QMessageBox::StandardButton, answer);
+    QFETCH(bool, staysOpen);
+    QFETCH(bool, stored);
+    FoodLibSession s;
+    TKyoRyouriFile *f = seedFood(s);
+    const QString before = storedLines(s, f->FileCode());
+    QPointer<TKyoEditRyouri> e = openEditor(f);
+    QVERIFY(e);
+    if (change) {
+        clickCell(e->grid(), 0, C::ColNet);
+        typeCell(e->grid(), QStringLiteral("90"));
+    }
+    MessageBoxAnswerer answers(answer == QMessageBox::NoButton ? QList<QMessageBox::StandardButton>{} : QList<QMessageBox::StandardButton>{answer});
+    e->close();
+    QCoreApplication::processEvents();
+    if (answer != QMessageBox::NoButton) {
+        QTRY_VERIFY(answers.done());
+        QCOMPARE(answers.texts, QStringList{QStringLiteral("編集中の内容は保存されていません。\r保存して終了しますか?")});
+    }
+    QTest::qWait(50);
+    QVERIFY(answers.texts.size() <= 1);
+    QCOMPARE(bool(e) && e->isVisible(), staysOpen);
+    QCOMPARE(f->Editing(), staysOpen);
+    QCOMPARE(storedLines(s, f->FileCode()) != before, stored);
+    delete e;
+}
+
+void TestFoodEditor::failedSaveKeepsTheEdits()
+{
+    FoodLibSession s;
+    TKyoRyouriFile *f = seedFood(s);
+    const QString before = storedLines(s, f->FileCode());
+    QPointer<TKyoEditRyouri> e = openEditor(f);
+    clickCell(e->grid(), 0, C::ColNet);
+    typeCell(e->grid(), QStringLiteral("90"));
+    s.exec(QStringLiteral("CREATE TEMP TRIGGER no_lines BEFORE INSERT ON Ry_Lib_s BEGIN SELECT RAISE(ABORT, 'disk full'); END"));
+    // Yes to saving on close: the save fails, the failure is shown, the editor stays with its edits.
+    MessageBoxAnswerer answers({QMessageBox::Yes, QMessageBox::Ok});
+    e->close();
+    QTRY_VERIFY(answers.done());
+    QVERIFY(answers.texts.value(1).startsWith(QStringLiteral("保存できませんでした。")));
+    QVERIFY(e && e->isVisible());
+    QVERIFY(e->Edited());
+    QCOMPARE(storedLines(s, f->FileCode()), before);
+    QCOMPARE(e->lineTable()->line(0)->Syoumi, 90.0);
+    s.exec(QStringLiteral("DROP TRIGGER no_lines"));
+    MessageBoxAnswerer again({QMessageBox::Yes});
+    e->close();
+    QTRY_VERIFY(again.done());
+    QTRY_VERIFY(!e || !e->isVisible());
+    QVERIFY(storedLines(s, f->FileCode()).contains(QStringLiteral("|90|")));
+}
+
+void TestFoodEditor::servingsChecks_data()
+{
+    QTest::addColumn<QString>("servings");
+    QTest::addColumn<QString>("base");
+    QTest::addColumn<QString>("message");
+    QTest::newRow("empty") << QString() << QStringLiteral("100") << QStringLiteral("人数を入力してください。");
+    QTest::newRow("00") << QStringLiteral("00") << QStringLiteral("100") << QStringLiteral("人数に1人以上の数値を入力してください。");
+    QTest::newRow("0") << QStringLiteral("0") << QStringLiteral("100") << QStringLiteral("人数に1人以上の数値を入力してください。");
+    QTest::newRow("1a") << QStringLiteral("1a") << QStringLiteral("100") << QStringLiteral("人数に数値を入力してください。");
+    QTest::newRow("empty base weight") << QStringLiteral("2") << QString() << QStringLiteral("基準量を入力してください。");
+}
+
+void TestFoodEditor::servingsChecks()
+{
+    QFETCH(QString, servings);
+    QFETCH(QString, base);
+    QFETCH(QString, message);
+    FoodLibSession s;
+    TKyoRyouriFile *f = seedFood(s);
+    const QString before = s.rows(QStringLiteral("SELECT * FROM Ry_Lib")).join(u';') + storedLines(s, f->FileCode());
+    TKyoEditRyouri *e = openEditor(f);
+    // Typed text passes the key filter; set directly what a paste could bring.
+    e->servingsEdit()->setValidator(nullptr);
+    e->servingsEdit()->setText(servings);
+    e->baseWeightEdit()->setText(base);
+    MessageBoxAnswerer answers({QMessageBox::Yes, QMessageBox::Ok});
+    QTest::mouseClick(e->saveButton(), Qt::LeftButton);
+    QTRY_VERIFY(answers.done());
+    QCOMPARE(answers.texts.value(1), message);
+    QCOMPARE(s.rows(QStringLiteral("SELECT * FROM Ry_Lib")).join(u';') + storedLines(s, f->FileCode()), before);
+    // A base weight of 0 typed and left becomes 100.00.
+    e->baseWeightEdit()->setFocus();
+    e->baseWeightEdit()->selectAll();
+    QTest::keyClicks(e->baseWeightEdit(), QStringLiteral("0"));
+    QTest::keyClick(e->baseWeightEdit(), Qt::Key_Return);
+    QCOMPARE(e->baseWeightEdit()->text(), QStringLiteral("100.00"));
+    MessageBoxAnswerer no({QMessageBox::No});
+    e->close();
+    QTRY_VERIFY(no.done());
+}
+
+void TestFoodEditor::lineCommands()
+{
+    FoodLibSession s;
+    TKyoRyouriFile *f = s.newFood(QStringLiteral("三品"), {s.line(1, 10), s.line(2, 30), s.line(3, 60)});
+    TKyoEditRyouri *e = openEditor(f);
+    TRyLineGrid *g = e->grid();
+    auto order = [e]() {
+        QList<int> p;
+        for (const RyDataRecord *l : e->lineTable()->lines())
+            p.append(l->PecNo);
+        return p;
+    };
+    auto ratio = [g](int row) { return g->model()->index(row, C::ColRatio).data().toString(); };
+    clickCell(g, 2, C::ColName);
+    QTest::keyClick(g, Qt::Key_Up, Qt::AltModifier);
+    QCOMPARE(order(), (QList<int>{1, 3, 2}));
+    QCOMPARE(g->currentIndex().row(), 1);
+    QCOMPARE(ratio(1), QStringLiteral("60.00"));
+    QTest::keyClick(g, Qt::Key_Delete);
+    QCOMPARE(order(), (QList<int>{1, 2}));
+    QCOMPARE(ratio(0), QStringLiteral("25.00"));
+    QCOMPARE(ratio(1), QStringLiteral("75.00"));
+    QCOMPARE(e->netTotalLabel()->text(), QStringLiteral("40.00"));
+    // Dragging the first line below the last.
+    const QPoint from = cellCenter(g, 0, C::ColName);
+    const QPoint to = cellCenter(g, 2, C::ColName);
+    QTest::mousePress(g->viewport(), Qt::LeftButton, {}, from);
+    QMouseEvent move(QEvent::MouseMove, QPointF(to), g->viewport()->mapToGlobal(QPointF(to)), Qt::NoButton, Qt::LeftButton, Qt::NoModifier);
+    QCoreApplication::sendEvent(g->viewport(), &move);
+    QTest::mouseRelease(g->viewport(), Qt::LeftButton, {}, to);
+    QCOMPARE(order(), (QList<int>{2, 1}));
+    QCOMPARE(ratio(0), QStringLiteral("75.00"));
+    // The new row cannot be deleted.
+    clickCell(g, 2, C::ColCode);
+    QTest::keyClick(g, Qt::Key_Escape);
+    QTest::mouseClick(e->deleteButton(), Qt::LeftButton);
+    QCOMPARE(e->lineTable()->lineCount(), 2);
+    MessageBoxAnswerer no({QMessageBox::No});
+    e->close();
+    QTRY_VERIFY(no.done());
+}
+
+void TestFoodEditor::newFoodFromTheLibrary()
+{
+    FoodLibSession s;
+    TKyoListRy lib(s.lib());
+    lib.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&lib));
+    lib.SelectNode(0);
+    QVERIFY(lib.action(TBaseFileForm::acFileCreate)->isEnabled());
+    lib.action(TBaseFileForm::acFileCreate)->trigger();
+    TKyoEditRyouri *e = nullptr;
+    for (QWidget *w : QApplication::topLevelWidgets())
+        if (auto *ed = qobject_cast<TKyoEditRyouri *>(w); ed && ed->isVisible())
+            e = ed;
+    QVERIFY(e);
+    QVERIFY(QTest::qWaitForWindowExposed(e));
+    QCOMPARE(e->windowTitle(), QStringLiteral("食品ライブラリ > 食品作成:新規食品"));
+    QCOMPARE(e->servingsEdit()->text(), QStringLiteral("1"));
+    QCOMPARE(e->baseWeightEdit()->text(), QStringLiteral("100.00"));
+    // Without a name and a line the save is refused with the first message.
+    MessageBoxAnswerer refused({QMessageBox::Yes, QMessageBox::Ok});
+    QTest::mouseClick(e->saveButton(), Qt::LeftButton);
+    QTRY_VERIFY(refused.done());
+    QCOMPARE(refused.texts.value(1), QStringLiteral("食品名を入力してください。"));
+    typeText(e->nameEdit(), QStringLiteral("みそ汁"));
+    MessageBoxAnswerer noLine({QMessageBox::Yes, QMessageBox::Ok});
+    QTest::mouseClick(e->saveButton(), Qt::LeftButton);
+    QTRY_VERIFY(noLine.done());
+    QCOMPARE(noLine.texts.value(1), QStringLiteral("材料が一件も入力されていません。"));
+    // The pop-up's own name search, then Enter hands the food to the row.
+    TRyLineGrid *g = e->grid();
+    clickCell(g, 0, C::ColCode);
+    QVERIFY(e->lookUp()->isVisible());
+    QTest::keyClicks(e->lookUp()->searchBox(), QStringLiteral("0100"));
+    QVERIFY(e->lookUp()->list()->model()->rowCount() > 0);
+    QTest::keyClick(e->lookUp()->searchBox(), Qt::Key_Return);
+    QCOMPARE(e->lineTable()->lineCount(), 1);
+    QVERIFY(e->lineTable()->line(0)->ZaiCode.startsWith(QStringLiteral("0100")));
+    QCOMPARE(g->currentIndex().column(), int(C::ColNet));
+    typeCell(g, QStringLiteral("12.5"));
+    MessageBoxAnswerer yes({QMessageBox::Yes});
+    QTest::mouseClick(e->saveButton(), Qt::LeftButton);
+    QTRY_VERIFY(yes.done());
+    QVERIFY(!e->Edited());
+    const int code = e->document()->FileCode();
+    QCOMPARE(s.scalar(QStringLiteral("SELECT Name FROM Ry_Lib WHERE Code = ?"), {code}).toString(), QStringLiteral("みそ汁"));
+    QCOMPARE(s.scalar(QStringLiteral("SELECT Syoumi FROM Ry_Lib_s WHERE Ry = ?"), {code}).toDouble(), 12.5);
+    // The library lists the new food.
+    QTRY_COMPARE(lib.listView()->topLevelItemCount(), 1);
+    QCOMPARE(e->windowTitle(), QStringLiteral("食品ライブラリ > 食品作成:みそ汁"));
+    e->close();
+}
+
+void TestFoodEditor::newUnitAndFinder()
+{
+    FoodLibSession s;
+    TKyoRyouriFile *f = seedFood(s);
+    TKyoEditRyouri *e = openEditor(f);
+    TRyLineGrid *g = e->grid();
+    clickCell(g, 0, C::ColUnit);
+    QTRY_VERIFY(e->unitBox()->isVisible());
+    // "新規追加": the unit dialog stores the unit for the food at once and the line takes it.
+    bool driven = false;
+    QTimer::singleShot(0, [&]() {
+        auto *dlg = qobject_cast<TTanEdit *>(QApplication::activeModalWidget());
+        QVERIFY(dlg);
+        QCOMPARE(dlg->windowTitle(), QStringLiteral("単位登録"));
+        typeText(dlg->nameEdit(), QStringLiteral("茶碗"));
+        dlg->weightEdit()->selectAll();
+        QTest::keyClicks(dlg->weightEdit(), QStringLiteral("150"));
+        QTest::mouseClick(dlg->okButton(), Qt::LeftButton);
+        driven = true;
+    });
+    e->unitBox()->setCurrentIndex(e->unitBox()->count() - 1);
+    QTest::keyClick(e->unitBox(), Qt::Key_Return);
+    QVERIFY(driven);
+    const RyDataRecord *l = e->lineTable()->line(0);
+    QCOMPARE(l->TanniName, QStringLiteral("茶碗"));
+    QCOMPARE(l->Syoumi, 150.0);
+    QCOMPARE(e->netTotalLabel()->text(), QStringLiteral("22500.00"));
+    QCOMPARE(s.scalar(QStringLiteral("SELECT tan FROM tan_m WHERE PecNo = 1 AND tan_cd = ?"), {l->Tanni}).toString(), QStringLiteral("茶碗"));
+
+    // F3: the finder; two foods chosen while the new row is current become the last two lines, in order.
+    clickCell(g, 1, C::ColCode);
+    e->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(e));
+    QTest::keyClick(g, Qt::Key_F3);
+    QTRY_VERIFY(e->zaiFinder());
+    TZaiFinder *finder = e->zaiFinder();
+    finder->show();
+    QVERIFY(QTest::qWaitForWindowExposed(finder));
+    QCOMPARE(finder->windowTitle(), e->windowTitle() + QStringLiteral(" > 材料検索"));
+    QTableView *list = finder->listView();
+    auto rowPoint = [list](int row) {
+        const QModelIndex i = list->model()->index(row, 0);
+        list->scrollTo(i);
+        return list->visualRect(i).center();
+    };
+    QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, rowPoint(3));
+    QTest::mouseClick(list->viewport(), Qt::LeftButton, Qt::ControlModifier, rowPoint(1));
+    QTest::mouseClick(finder->addButton(), Qt::LeftButton);
+    QCOMPARE(e->lineTable()->lineCount(), 3);
+    QCOMPARE(e->lineTable()->line(1)->PecNo, finder->listModel()->pecNo(1));
+    QCOMPARE(e->lineTable()->line(2)->PecNo, finder->listModel()->pecNo(3));
+    QCOMPARE(g->currentIndex().row(), 3);
+
+    MessageBoxAnswerer yes({QMessageBox::Yes});
+    QTest::mouseClick(e->saveButton(), Qt::LeftButton);
+    QTRY_VERIFY(yes.done());
+    const CliResult r = runCli({QStringLiteral("--data"), s.folder().path(), QStringLiteral("--json"), QStringLiteral("foodlib"),
+                                QStringLiteral("show"), QString::number(f->FileCode())});
+    const QJsonArray lines = r.json().object().value(QStringLiteral("lines")).toArray();
+    QCOMPARE(lines.size(), 3);
+    QCOMPARE(lines[0].toObject().value(QStringLiteral("tan")).toString(), QStringLiteral("茶碗"));
+    QCOMPARE(lines[0].toObject().value(QStringLiteral("jyuuryou")).toDouble(), 150.0);
+    // The finder closes with its editor.
+    QPointer<TZaiFinder> closing = finder;
+    e->close();
+    QTRY_VERIFY(!closing);
+}
+
+QTEST_MAIN(TestFoodEditor)
+#include "tst_foodeditor.moc"

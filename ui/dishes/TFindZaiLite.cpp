@@ -1,0 +1,158 @@
+#include "ui/dishes/TFindZaiLite.h"
+
+#include "ingredients/TComboZmst.h"
+
+#include <QCoreApplication>
+#include <QKeyEvent>
+#include <QLineEdit>
+#include <QListView>
+#include <QSortFilterProxyModel>
+#include <QVBoxLayout>
+#include <QWheelEvent>
+
+TFindZaiLite::TFindZaiLite(TComboZmst *foods, QSqlDatabase db, QWidget *useForm)
+    : QFrame(useForm), m_foods(foods), m_db(db)
+{
+    setObjectName(QStringLiteral("FindZaiLite"));
+    setFrameShape(QFrame::Box);
+    setAutoFillBackground(true);
+    auto *layout = new QVBoxLayout(this);
+    layout->setContentsMargins(2, 2, 2, 2);
+    layout->setSpacing(2);
+
+    m_search = new QLineEdit(this);
+    m_search->setObjectName(QStringLiteral("ZaiSearch"));
+    m_search->setPlaceholderText(QStringLiteral("材料名検索"));
+    m_search->setAccessibleName(QStringLiteral("材料名検索"));
+    layout->addWidget(m_search);
+
+    m_proxy = new QSortFilterProxyModel(this);
+    m_proxy->setSourceModel(foods);
+    m_proxy->setFilterCaseSensitivity(Qt::CaseInsensitive);
+    m_list = new QListView(this);
+    m_list->setObjectName(QStringLiteral("ZaiList"));
+    m_list->setModel(m_proxy);
+    m_list->setUniformItemSizes(true);
+    m_list->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    m_list->setToolTip(QStringLiteral("ダブルクリックで決定"));
+    m_list->setAccessibleName(QStringLiteral("材料一覧"));
+    layout->addWidget(m_list);
+    resize(360, 220);
+    hide();
+
+    connect(m_search, &QLineEdit::textChanged, this, &TFindZaiLite::nameFilter);
+    connect(m_search, &QLineEdit::returnPressed, this, [this]() { nameFilter(m_search->text()); });
+    connect(m_list, &QListView::doubleClicked, this, [this]() { choose(); });
+    m_list->installEventFilter(this);
+    m_list->viewport()->installEventFilter(this);
+    m_search->installEventFilter(this);
+}
+
+void TFindZaiLite::MoveLookUp(const QRect &cell)
+{
+    QWidget *form = parentWidget();
+    int y = cell.bottom() + 1;
+    if (form && y + height() > form->height())
+        y = qMax(0, cell.top() - height());
+    move(cell.left(), y);
+    raise();
+}
+
+void TFindZaiLite::ShowLookUp(int pecNo, const QRect &cell)
+{
+    MoveLookUp(cell);
+    PecNoZaiFilter(pecNo);
+    show();
+    raise();
+}
+
+void TFindZaiLite::select(int pecNo)
+{
+    const int row = m_foods->rowOfPecNo(pecNo);
+    if (row < 0)
+        return;
+    const QModelIndex idx = m_proxy->mapFromSource(m_foods->index(row, 0));
+    if (!idx.isValid())
+        return;
+    m_list->setCurrentIndex(idx);
+    m_list->scrollTo(idx, QAbstractItemView::PositionAtTop);
+}
+
+int TFindZaiLite::CodeZaiFilter(const QString &text, int pecNo)
+{
+    const int k = TComboZmst::CodeZaiFilter(m_db, text, pecNo, currentPecNo());
+    if (!m_search->text().isEmpty()) {
+        const QSignalBlocker block(m_search);
+        m_search->clear();
+        m_proxy->setFilterFixedString(QString());
+    }
+    select(k);
+    return k;
+}
+
+void TFindZaiLite::PecNoZaiFilter(int pecNo)
+{
+    if (!m_search->text().isEmpty()) {
+        const QSignalBlocker block(m_search);
+        m_search->clear();
+        m_proxy->setFilterFixedString(QString());
+    }
+    select(pecNo);
+    BCode = pecNo;
+}
+
+int TFindZaiLite::currentPecNo() const
+{
+    const QModelIndex idx = m_list->currentIndex();
+    return idx.isValid() ? idx.data(TComboZmst::PecNoRole).toInt() : 0;
+}
+
+void TFindZaiLite::nameFilter(const QString &text)
+{
+    if (text.isEmpty()) {
+        m_proxy->setFilterFixedString(QString());
+        select(BCode);
+        return;
+    }
+    m_proxy->setFilterFixedString(text);
+    if (!m_list->currentIndex().isValid() && m_proxy->rowCount() > 0)
+        m_list->setCurrentIndex(m_proxy->index(0, 0));
+}
+
+void TFindZaiLite::choose()
+{
+    const int pecNo = currentPecNo();
+    if (pecNo <= 0)
+        return;
+    BCode = pecNo;
+    emit foodChosen(pecNo);
+}
+
+bool TFindZaiLite::eventFilter(QObject *watched, QEvent *event)
+{
+    if (event->type() == QEvent::KeyPress) {
+        auto *k = static_cast<QKeyEvent *>(event);
+        if (k->key() == Qt::Key_Return || k->key() == Qt::Key_Enter) {
+            if (watched == m_list || (watched == m_search && m_list->currentIndex().isValid())) {
+                choose();
+                return true;
+            }
+        } else if (k->key() == Qt::Key_Escape) {
+            if (BCode > 0)
+                PecNoZaiFilter(BCode);
+            emit escaped();
+            return true;
+        } else if (watched == m_search && (k->key() == Qt::Key_Down || k->key() == Qt::Key_Up)) {
+            QCoreApplication::sendEvent(m_list, event);
+            return true;
+        }
+    } else if (event->type() == QEvent::Wheel && watched == m_list->viewport()) {
+        // One line per wheel step, as the list of the pop-up moves its selection.
+        auto *w = static_cast<QWheelEvent *>(event);
+        const int step = w->angleDelta().y() > 0 ? -1 : 1;
+        const int row = qBound(0, m_list->currentIndex().row() + step, m_proxy->rowCount() - 1);
+        m_list->setCurrentIndex(m_proxy->index(row, 0));
+        return true;
+    }
+    return QFrame::eventFilter(watched, event);
+}

@@ -1,0 +1,264 @@
+#include "ui/dishes/TKyoEditRyouri.h"
+
+#include "calculation/TCalcLine.h"
+#include "calculation/TCalcTable.h"
+#include "core/VTCommon.h"
+#include "dishes/AmountRules.h"
+#include "dishes/TKyoRyouriFile.h"
+#include "dishes/TRyLineTable.h"
+#include "menus/TKyoKoRyouriFile.h"
+#include "ui/core/TKyoMainFrm.h"
+#include "ui/core/VTMessageBox.h"
+#include "ui/dishes/TFindZaiLite.h"
+#include "ui/dishes/TRyLineGrid.h"
+
+#include <QBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QLocale>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QMenu>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QRegularExpressionValidator>
+
+#include <cmath>
+
+TKyoEditRyouri::TKyoEditRyouri(TKyoRyouriFile *file, QWidget *parent)
+    : TEditRyouri(file, parent), KyoRyFile(file)
+{
+    setObjectName(QStringLiteral("KyoEditRyouri"));
+    BaseWeightEdit = new QLineEdit(this);
+    BaseWeightEdit->setObjectName(QStringLiteral("BaseWeight"));
+    BaseWeightEdit->setMaxLength(7);
+    BaseWeightEdit->setAlignment(Qt::AlignRight);
+    BaseWeightEdit->setFixedWidth(80);
+    BaseWeightEdit->setValidator(new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[0-9]*\\.?[0-9]*")), BaseWeightEdit));
+    BaseWeightEdit->setAccessibleName(QStringLiteral("基準量"));
+    auto *baseCaption = new QLabel(QStringLiteral("基準量"), this);
+    baseCaption->setBuddy(BaseWeightEdit);
+    fieldRow()->addWidget(baseCaption);
+    fieldRow()->addWidget(BaseWeightEdit);
+    fieldRow()->addWidget(new QLabel(QStringLiteral("g"), this));
+
+    totalsRow()->addStretch(1);
+    totalsRow()->addWidget(new QLabel(QStringLiteral("合計"), this));
+    NetTotal = new QLabel(QStringLiteral("0.00"), this);
+    NetTotal->setObjectName(QStringLiteral("NetTotal"));
+    NetTotal->setAccessibleName(QStringLiteral("正味量合計"));
+    PrepareTotal = new QLabel(QStringLiteral("0.00"), this);
+    PrepareTotal->setObjectName(QStringLiteral("PrepareTotal"));
+    PrepareTotal->setAccessibleName(QStringLiteral("準備量合計"));
+    for (QLabel *l : {NetTotal, PrepareTotal}) {
+        l->setMinimumWidth(80);
+        l->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+        l->setFrameShape(QFrame::Panel);
+        l->setFrameShadow(QFrame::Sunken);
+        totalsRow()->addWidget(l);
+        totalsRow()->addWidget(new QLabel(QStringLiteral("g"), this));
+    }
+    totalsRow()->addSpacing(180);
+
+    if (insideSetMenu()) {
+        SaveBtn->setText(QStringLiteral("食品登録"));
+        SaveBtn->setAccessibleName(QStringLiteral("食品登録"));
+    }
+    // The calculation and report commands come after the line commands.
+    auto *col = buttonColumn();
+    delete col->takeAt(col->count() - 1); // the stretch
+    col->addSpacing(12);
+    CalcBtn = addButton(QStringLiteral("栄養価集計"), "CalcBtn");
+    MeisaiBtn = addButton(QStringLiteral("食品明細表"), "MeisaiBtn");
+    ZaiBtn = addButton(QStringLiteral("食品材料表"), "ZaiBtn");
+    EiyouBtn = addButton(QStringLiteral("栄養価一覧表"), "EiyouBtn");
+    col->addStretch(1);
+    MeisaiMenu = new QMenu(this);
+    MeisaiMenu->addAction(QStringLiteral("食品明細表（３大栄養素＋食塩相当量）"), this, [this]() { ReportExecute(rkMeisai3); });
+    MeisaiMenu->addAction(QStringLiteral("食品明細表"), this, [this]() { ReportExecute(rkMeisai); });
+    connect(CalcBtn, &QPushButton::clicked, this, &TKyoEditRyouri::CalcExecute);
+    connect(MeisaiBtn, &QPushButton::clicked, this, [this]() { MeisaiMenu->popup(MeisaiBtn->mapToGlobal(QPoint(0, MeisaiBtn->height()))); });
+    connect(ZaiBtn, &QPushButton::clicked, this, [this]() { ReportExecute(rkZai); });
+    connect(EiyouBtn, &QPushButton::clicked, this, [this]() { ReportExecute(rkEiyou); });
+    // The calculation window and the reports open from here once they exist.
+    for (QPushButton *b : {CalcBtn, MeisaiBtn, ZaiBtn, EiyouBtn})
+        b->setEnabled(false);
+
+    connect(BaseWeightEdit, &QLineEdit::textEdited, this, [this]() { setEdited(); });
+    connect(BaseWeightEdit, &QLineEdit::editingFinished, this, &TKyoEditRyouri::baseWeightLeft);
+    connect(BaseWeightEdit, &QLineEdit::returnPressed, this, [this]() { ZaiGrid->setFocus(); });
+}
+
+bool TKyoEditRyouri::insideSetMenu() const
+{
+    return dynamic_cast<const TKyoKoRyouriFile *>(KyoRyFile) != nullptr;
+}
+
+TKyoEditRyouri *TKyoEditRyouri::OpenFile(TKyoRyouriFile *file, QWidget *frame)
+{
+    if (!file)
+        return nullptr;
+    if (file->Opend) {
+        if (auto *open = qobject_cast<TKyoEditRyouri *>(file->EditForm.data())) {
+            QWidget *w = open->parentWidget() && open->parentWidget()->inherits("QMdiSubWindow") ? open->parentWidget() : open;
+            w->showNormal();
+            if (auto *sub = qobject_cast<QMdiSubWindow *>(w); sub && sub->mdiArea())
+                sub->mdiArea()->setActiveSubWindow(sub);
+            w->raise();
+            w->activateWindow();
+            return open;
+        }
+    }
+    auto *editor = new TKyoEditRyouri(file);
+    file->EditData = &editor->DataRecord();
+    // The base marks the document open in this editor; the lines are read here so that a failed read
+    // is seen (the document's own Open would load them and go on regardless).
+    file->TVTFile::Open(editor);
+    if (!file->Load()) {
+        const QString why = file->lastError();
+        file->EditData = nullptr;
+        file->Close();
+        editor->RyFile = nullptr;
+        delete editor;
+        VTMessageBox::error(QStringLiteral("食品を開けませんでした。\r") + why, VTMessageBox::OK, VTCommon::mrOK, frame);
+        return nullptr;
+    }
+    editor->LoadFileData();
+    auto *main = qobject_cast<TKyoMainFrm *>(frame);
+    if (!main)
+        main = TKyoMainFrm::instance();
+    if (main && main->mdiArea()) {
+        QMdiSubWindow *sub = main->addChildWindow(editor, editor->windowTitle());
+        sub->resize(960, 600);
+        sub->show();
+        main->mdiArea()->setActiveSubWindow(sub);
+    } else {
+        editor->show();
+    }
+    editor->ZaiGrid->setFocus();
+    return editor;
+}
+
+void TKyoEditRyouri::LoadFileData()
+{
+    TEditRyouri::LoadFileData();
+    if (!KyoRyFile)
+        return;
+    if (KyoRyFile->BaseWeight == 0)
+        KyoRyFile->BaseWeight = 100.0;
+    FBaseWeight = KyoRyFile->BaseWeight;
+    BaseWeightEdit->setText(TRyLineTable::amountText(FBaseWeight));
+    linesChanged();
+    Edit = false;
+}
+
+void TKyoEditRyouri::linesChanged()
+{
+    NetTotal->setText(TRyLineTable::amountText(lineTable()->netTotal()));
+    PrepareTotal->setText(TRyLineTable::amountText(lineTable()->prepareTotal()));
+}
+
+void TKyoEditRyouri::baseWeightLeft()
+{
+    bool ok = false;
+    const double v = QLocale::c().toDouble(BaseWeightEdit->text().trimmed(), &ok);
+    FBaseWeight = (!ok || !std::isfinite(v) || v == 0) ? 100.0 : v;
+    BaseWeightEdit->setText(TRyLineTable::amountText(FBaseWeight));
+}
+
+bool TKyoEditRyouri::Validate()
+{
+    auto refuse = [this](const QString &text, QWidget *focus) {
+        VTMessageBox::information(text, VTMessageBox::OK, VTCommon::mrOK, this);
+        if (focus)
+            focus->setFocus();
+        return false;
+    };
+    if (RyNameEdit->text().trimmed().isEmpty())
+        return refuse(QStringLiteral("食品名を入力してください。"), RyNameEdit);
+    const QString servings = NinzuEdit->text().trimmed();
+    if (servings.isEmpty())
+        return refuse(QStringLiteral("人数を入力してください。"), NinzuEdit);
+    // Whole numbers only: "1a" or "1.5" would pass a looser check and then fail to be stored.
+    bool ok = false;
+    const int n = servings.toInt(&ok);
+    if (!ok)
+        return refuse(QStringLiteral("人数に数値を入力してください。"), NinzuEdit);
+    if (n < 1)
+        return refuse(QStringLiteral("人数に1人以上の数値を入力してください。"), NinzuEdit);
+    const QString base = BaseWeightEdit->text().trimmed();
+    if (base.isEmpty())
+        return refuse(QStringLiteral("基準量を入力してください。"), BaseWeightEdit);
+    const double b = QLocale::c().toDouble(base, &ok);
+    if (!ok || !std::isfinite(b))
+        return refuse(QStringLiteral("基準量に数値を入力してください。"), BaseWeightEdit);
+    if (b <= 0)
+        return refuse(QStringLiteral("基準量に1以上の数値を入力してください。"), BaseWeightEdit);
+    if (lineTable()->lineCount() == 0)
+        return refuse(QStringLiteral("材料が一件も入力されていません。"), ZaiGrid);
+    return true;
+}
+
+QString TKyoEditRyouri::saveQuestion() const
+{
+    return insideSetMenu() ? QStringLiteral("セットメニューへ登録します。よろしいですか？") : TEditRyouri::saveQuestion();
+}
+
+QString TKyoEditRyouri::closeQuestion() const
+{
+    return insideSetMenu() ? QStringLiteral("編集中の内容はセットメニューに登録されていません。\r登録して終了しますか?")
+                           : TEditRyouri::closeQuestion();
+}
+
+bool TKyoEditRyouri::storeDocument()
+{
+    baseWeightLeft();
+    const QString oldName = KyoRyFile->FileName();
+    const QString oldMemo = KyoRyFile->Memo();
+    KyoRyFile->AssignName(RyNameEdit->text().trimmed());
+    KyoRyFile->setMemo(MemoEdit->toPlainText());
+    if (!KyoRyFile->SaveLines(lineTable()->lines(), NinzuEdit->text().trimmed(), QString::number(FBaseWeight, 'g', 17))) {
+        KyoRyFile->AssignName(oldName);
+        KyoRyFile->setMemo(oldMemo);
+        return false;
+    }
+    KyoRyFile->BaseWeight = FBaseWeight;
+    return true;
+}
+
+bool TKyoEditRyouri::fillCalcTable(bool forPrint, QString *error)
+{
+    QList<TCalcLine> lines;
+    for (const RyDataRecord *l : lineTable()->lines())
+        lines.append({l->Code, l->PecNo, l->ZaiCode, AmountRules::grams(l->Syoumi, l->UnitMissing ? 0 : l->Juuryou)});
+    return TCalcTable::InsertLines(lines, NinzuEdit->text().trimmed().toInt(), error, QStringLiteral("TKyoEditRyouri"), forPrint);
+}
+
+void TKyoEditRyouri::CalcExecute()
+{
+    ZaiGrid->commitPending();
+    if (!Validate())
+        return;
+    QString err;
+    if (!fillCalcTable(false, &err))
+        return;
+    showCalculation();
+}
+
+void TKyoEditRyouri::ReportExecute(ReportKind kind)
+{
+    ZaiGrid->commitPending();
+    if (!Validate())
+        return;
+    QString err;
+    if (!fillCalcTable(true, &err))
+        return;
+    printReport(kind);
+}
+
+void TKyoEditRyouri::showCalculation() {}
+
+void TKyoEditRyouri::printReport(ReportKind kind)
+{
+    Q_UNUSED(kind);
+}

@@ -1,0 +1,65 @@
+#pragma once
+
+#include "ui/dishes/TEditRyouri.h"
+
+class QMenu;
+class TKyoRyouriFile;
+
+// "食品作成": the food editor of this edition, for a food of the food library and for a food inside a
+// set menu (its save button then reads "食品登録" and its questions speak of the set menu). Adds the
+// base weight, the totals of the net and prepare amounts, and the calculation and report commands,
+// which fill the calculation table from the lines on screen first.
+class TKyoEditRyouri : public TEditRyouri
+{
+    Q_OBJECT
+public:
+    enum ReportKind { rkMeisai3, rkMeisai, rkZai, rkEiyou };
+
+    TKyoEditRyouri(TKyoRyouriFile *file, QWidget *parent = nullptr);
+
+    // Opens file in its editor: brings the food's editor to the front when it has one, otherwise
+    // creates it (in frame's window area when frame is the main window), loads the lines and shows
+    // it. Returns the editor, or nullptr when the lines cannot be read (the user has been told).
+    static TKyoEditRyouri *OpenFile(TKyoRyouriFile *file, QWidget *frame);
+
+    void LoadFileData() override;
+    bool Validate() override;
+
+    double baseWeight() const { return FBaseWeight; }
+    QLineEdit *baseWeightEdit() const { return BaseWeightEdit; }
+    QLabel *netTotalLabel() const { return NetTotal; }
+    QLabel *prepareTotalLabel() const { return PrepareTotal; }
+    QPushButton *calcButton() const { return CalcBtn; }
+    QPushButton *meisaiButton() const { return MeisaiBtn; }
+    QPushButton *zaiButton() const { return ZaiBtn; }
+    QPushButton *eiyouButton() const { return EiyouBtn; }
+
+    // Fills the calculation table with the lines on screen, in grams per serving; false (logged,
+    // table unchanged) on failure.
+    [[nodiscard]] bool fillCalcTable(bool forPrint, QString *error);
+
+protected:
+    QString saveQuestion() const override;
+    QString closeQuestion() const override;
+    bool storeDocument() override;
+    void linesChanged() override;
+
+private:
+    bool insideSetMenu() const;
+    void baseWeightLeft();
+    void CalcExecute();
+    void ReportExecute(ReportKind kind);
+    void showCalculation();
+    void printReport(ReportKind kind);
+
+    TKyoRyouriFile *KyoRyFile;
+    double FBaseWeight = 100.0;
+    QLineEdit *BaseWeightEdit;
+    QLabel *NetTotal;
+    QLabel *PrepareTotal;
+    QPushButton *CalcBtn;
+    QPushButton *MeisaiBtn;
+    QPushButton *ZaiBtn;
+    QPushButton *EiyouBtn;
+    QMenu *MeisaiMenu;
+};
