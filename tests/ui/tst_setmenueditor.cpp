@@ -593,13 +593,20 @@ void TestSetMenuEditor::foodOpenedFromSetMenuSavesIntoWorkRows()
     QTRY_COMPARE(f.list()->topLevelItem(1)->text(1), energy->formatValue(soup->Get(energy->FieldName)));
     QCOMPARE(f.s.stored(f.set->FileCode()), stored);
 
-    // A food still open is asked to close first when the set menu closes.
-    MessageBoxAnswerer discard({QMessageBox::No});
+    // A food still open is asked to close first when the set menu closes; one that stays keeps the
+    // set menu open (and nothing more is asked).
+    QVERIFY(food->lineTable()->setNet(0, QStringLiteral("26")));
+    MessageBoxAnswerer stay({QMessageBox::Cancel});
     QVERIFY(!f.editor->close());
-    QTRY_VERIFY(discard.done());
+    QCOMPARE(stay.texts, QStringList{QStringLiteral("編集中の内容はセットメニューに登録されていません。\r登録して終了しますか?")});
+    QVERIFY(food && food->isVisible());
+    QVERIFY(soup->Editing());
+    QVERIFY(f.set->Editing());
+    MessageBoxAnswerer discard({QMessageBox::No});
+    QVERIFY(food->close());
     QTRY_VERIFY(!food || !food->isVisible());
     QVERIFY(!soup->Editing());
-    QVERIFY(f.set->Editing());
+    QCOMPARE(f.net(soup->FileCode()), (QList<double>{25, 30}));
 
     // "食品作成": a new food of the set menu in the food editor.
     QTest::mouseClick(f.editor->fileCreateButton(), Qt::LeftButton);
