@@ -209,11 +209,19 @@ bool TKoFile::prepareWorks()
     return ReloadWorks();
 }
 
-void TKoFile::Open(QObject *owner)
+bool TKoFile::OpenWorks(QObject *owner)
 {
-    ReloadWorks();
+    if (!ReloadWorks())
+        return false;
     pEdited = false;
     TVTFile::Open(owner);
+    return true;
+}
+
+void TKoFile::Open(QObject *owner)
+{
+    // A failure leaves the menu closed; the caller sees it in Editing() and lastError().
+    (void)OpenWorks(owner);
 }
 
 bool TKoFile::Save()

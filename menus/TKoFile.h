@@ -27,7 +27,11 @@ public:
     bool LoadForWorks();
     // DeleteForWorks and LoadForWorks as one unit: the work rows become the stored menu.
     bool ReloadWorks();
-    // Reloads the work rows, then marks the menu open in the editor owner.
+    // Reloads the work rows, then marks the menu open in the editor owner. A menu whose work rows
+    // cannot be loaded is not marked open (lastError() says why): saving it would store empty or
+    // stale work rows over it.
+    [[nodiscard]] bool OpenWorks(QObject *owner);
+    // OpenWorks, for callers that look at Editing() afterwards.
     void Open(QObject *owner) override;
     // Replaces the stored menu with the work rows (header row dated now), then clears pEdited and
     // registers the menu in its collection. A menu without dishes stores its header row only.

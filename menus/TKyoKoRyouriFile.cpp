@@ -151,6 +151,45 @@ bool TKyoKoRyouriFile::LoadLines(TRyData &lines)
     return !q.lastError().isValid();
 }
 
+bool TKyoKoRyouriFile::LoadEditLines(TRyData &lines)
+{
+    VTConnection *con = connection();
+    if (!con || !VTSqlName::isPlain(DataTbl_s)) {
+        m_lastError = QStringLiteral("the work table cannot be read");
+        return false;
+    }
+    QSqlQuery q(con->db());
+    q.setForwardOnly(true);
+    if (!run(q, QStringLiteral("SELECT S.Ko, S.Ry, S.Meal, Zmst.Code, S.PecNo, Zmst.Name, S.Syoumi, S.Junbi, S.Tanni, tan_m.tan, "
+                               "tan_m.jyuuryou, Zmst.Ref, Zmst.Wca, tan_m.tan_cd IS NULL "
+                               "FROM %1 AS S INNER JOIN Zmst ON S.PecNo = Zmst.PecNo "
+                               "LEFT JOIN tan_m ON S.Tanni = tan_m.tan_cd AND S.PecNo = tan_m.PecNo "
+                               "WHERE S.Ko = ? AND S.Ry = ? ORDER BY S.sort_no").arg(DataTbl_s),
+             {setMenuCode(), Code})) {
+        m_lastError = q.lastError().text();
+        return false;
+    }
+    while (q.next()) {
+        auto *r = new RyDataRecord;
+        r->Ko = q.value(0).toInt();
+        r->Code = q.value(1).toInt();
+        r->Meal = q.value(2).toInt();
+        r->ZaiCode = q.value(3).toString();
+        r->PecNo = q.value(4).toInt();
+        r->Name = q.value(5).toString();
+        r->Syoumi = q.value(6).toDouble();
+        r->Junbi = q.value(7).toDouble();
+        r->Tanni = q.value(8).toInt();
+        r->UnitMissing = q.value(13).toBool();
+        r->TanniName = r->UnitMissing ? QString() : q.value(9).toString();
+        r->Juuryou = r->UnitMissing ? 0.0 : q.value(10).toDouble();
+        r->Haiki = q.value(11).toDouble();
+        r->Wca = q.value(12).toDouble();
+        lines.Add(r);
+    }
+    return !q.lastError().isValid();
+}
+
 bool TKyoKoRyouriFile::SaveLines(const TRyData &lines, const QString &servingsText)
 {
     return SaveLines(lines, servingsText, QString::number(BaseWeight, 'g', 17));

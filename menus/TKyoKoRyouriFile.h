@@ -31,6 +31,9 @@ public:
     bool DeleteData() override;
     // The lines of the food from "Load_w_Ko_Lib_Ry_s" in their order and units.
     bool LoadLines(TRyData &lines) override;
+    // The lines for the food editor: also those whose unit is gone from the master (marked), so that
+    // opening and saving the food does not drop them.
+    bool LoadEditLines(TRyData &lines) override;
     bool SaveLines(const TRyData &lines, const QString &servingsText) override;
     // Replaces the food's work rows with these lines (positions 0..n-1). The servings must be a
     // whole number of at least 1 and the base weight a number of at least 0; otherwise nothing is written.

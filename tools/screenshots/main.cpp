@@ -21,6 +21,9 @@
 #include "ui/dishes/TKyoListRy.h"
 #include "ui/dishes/TRyLineGrid.h"
 #include "ui/dishes/TKyoRyFinder.h"
+#include "menus/TKyoKoFile.h"
+#include "menus/TKyoKoFiles.h"
+#include "ui/menus/TKyoEdit_Ko.h"
 #include "ui/menus/TKyoListKo.h"
 #include "ui/ingredients/TFrmZaiEdit.h"
 #include "ui/ingredients/TTanEdit.h"
@@ -33,11 +36,10 @@
 #include "calculation/TGunPrint.h"
 #include "calculation/TKyoTouPrint.h"
 #include "calculation/TKyoZinPrint.h"
-#include "menus/TKyoKoFile.h"
-#include "menus/TKyoKoFiles.h"
 
 #include <QComboBox>
 #include <QFile>
+#include "ui/menus/TchgQuantity.h"
 
 #include <QDir>
 #include <QKeyEvent>
@@ -49,7 +51,6 @@
 #include <QMdiSubWindow>
 #include <QProcess>
 #include <QTabWidget>
-#include <QLineEdit>
 #include <QTableView>
 #include <QTemporaryDir>
 #include <QThread>
@@ -376,6 +377,27 @@ int main(int argc, char **argv)
             frameWindow(calc)->resize(1100, 620);
             frameWindow(calc)->move(30, 30);
             save(frameWindow(calc), QStringLiteral("19-calc-food"));
+        }
+    }
+    {
+        TKyoKoFile *lunch = nullptr;
+        for (TVTFile *f : *frame.setMenuLibrary()->Items())
+            if (f && f->FileName() == QStringLiteral("昼食Aセット"))
+                lunch = dynamic_cast<TKyoKoFile *>(f);
+        if (TKyoEdit_Ko *editor = lunch ? TKyoEdit_Ko::OpenFile(lunch, frame.foodLibrary(), &frame) : nullptr) {
+            frameWindow(editor)->resize(1180, 560);
+            frameWindow(editor)->move(10, 10);
+            editor->listView()->setCurrentItem(editor->listView()->topLevelItem(1));
+            settle();
+            save(frameWindow(editor), QStringLiteral("18-set-menu-editor"));
+            save(&frame, QStringLiteral("19-set-menu-editor-frame"));
+            {
+                TchgQuantity quantity(editor);
+                quantity.show();
+                save(&quantity, QStringLiteral("20-quantity"));
+            }
+            frameWindow(editor)->close();
+            settle();
         }
     }
     frame.setExitConfirmed(true);

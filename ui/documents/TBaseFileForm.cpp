@@ -1027,6 +1027,8 @@ void TBaseFileForm::PastExecute()
             }
             // Only the kind this library holds can be pasted into it.
             TVTFile *made = rec->FileType == UsingVTFileType ? VTFs->Receive(into, *rec) : nullptr;
+            if (!made && rec->FileType == UsingVTFileType && VTFs)
+                OperationFailed(foPaste, rec->VTFile ? rec->VTFile->FileName() : QString(), VTFs->lastError());
             bool consumed = false;
             if (made && cut && rec->VTFile) {
                 TVTFile *source = rec->VTFile;
@@ -1071,13 +1073,21 @@ void TBaseFileForm::ExpFileExecute()
     if (dir.isEmpty())
         return;
     WaitCursor wait;
-    // A file that cannot be written goes to the log as a failure the program did not expect (no
-    // dialog); the other documents are still written.
+    // A file that cannot be written is reported; the other documents are still written.
     for (int code : std::as_const(codes)) {
         TVTFile *doc = VTFs ? VTFs->GetItem(code) : nullptr;
         if (doc && !doc->FileExport(dir))
-            VTApplication::logException(doc->lastError(), this);
+            OperationFailed(foExport, doc->FileName(), doc->lastError());
     }
+}
+
+void TBaseFileForm::OperationFailed(FailedOperation op, const QString &name, const QString &detail)
+{
+    Q_UNUSED(name);
+    // A failure the library windows did not expect goes to the log, without a dialog (a failed
+    // paste has been logged by the document already).
+    if (op == foExport)
+        VTApplication::logException(detail, this);
 }
 
 // ---- menus, focus, activation -------------------------------------------------------------------
@@ -1194,7 +1204,7 @@ void TBaseFileForm::StartDrag(TVTFileView *view, Qt::DropActions actions)
 TVTFile *TBaseFileForm::documentDropTarget(TVTFileView *view, const QPoint &pos, const TCustomDragObject::Payload &p,
                                            Qt::DropAction *action) const
 {
-    if (!AcceptsDrops() || !VTFs || p.codes.isEmpty())
+    if (!AcceptsDrops() || !VTFs || p.codes.isEmpty() || !AcceptsDraggedDocuments(p))
         return nullptr;
     const TBaseFileForm *source = formById(p.form);
     TVTFiles *sourceFiles = source ? source->VTFs.data() : nullptr;
@@ -1323,7 +1333,7 @@ void TBaseFileForm::ViewDrop(TVTFileView *view, QDropEvent *event)
 
 void TBaseFileForm::DropDocuments(const TCustomDragObject::Payload &payload, TVTFile *target)
 {
-    if (!VTFs || !target || !target->isFolderLike() || payload.codes.isEmpty())
+    if (!VTFs || !target || !target->isFolderLike() || payload.codes.isEmpty() || !AcceptsDraggedDocuments(payload))
         return;
     if (target->FileCode() == 0 && target->FileName() == QStringLiteral("食事"))
         return;
@@ -1345,8 +1355,9 @@ void TBaseFileForm::DropDocuments(const TCustomDragObject::Payload &payload, TVT
                 if (doc->FolderCode() != targetCode)
                     doc->setFolder(into);
             } else if (doc->FileType() == UsingVTFileType) {
-                if (const std::unique_ptr<ClipRecord> rec = doc->SendData())
-                    VTFs->Receive(into, *rec);
+                const std::unique_ptr<ClipRecord> rec = doc->SendData();
+                if (rec && !VTFs->Receive(into, *rec) && VTFs)
+                    OperationFailed(foPaste, doc->FileName(), VTFs->lastError());
             }
         }
     }

@@ -147,6 +147,17 @@ protected:
     virtual bool AcceptsDrops() const { return !m_browseOnly; }
     // Export files dragged from the file manager may be dropped onto the list (LoadFile).
     virtual bool AcceptsFileDrops() const { return false; }
+    // Whether these dragged documents may come in at all (before the per-document rules of the list
+    // window); windows with narrower rules refuse here.
+    virtual bool AcceptsDraggedDocuments(const TCustomDragObject::Payload &payload) const
+    {
+        Q_UNUSED(payload);
+        return true;
+    }
+    enum FailedOperation { foPaste, foExport };
+    // A paste (or a dropped copy) or an export of the document named failed; detail says why. The
+    // library windows leave it to the log; editors tell the user.
+    virtual void OperationFailed(FailedOperation op, const QString &name, const QString &detail);
     // Called whenever the current entry (the list's selection or the tree's node) changes.
     virtual void SelectionChanged();
 

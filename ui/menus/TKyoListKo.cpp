@@ -3,8 +3,10 @@
 #include "core/TVortana.h"
 #include "core/VTCommon.h"
 #include "documents/TVTFile.h"
+#include "menus/TKyoKoFile.h"
 #include "menus/TKyoKoFileImport.h"
 #include "menus/TKyoKoFiles.h"
+#include "ui/menus/TKyoEdit_Ko.h"
 #include "ui/core/VTMessageBox.h"
 
 TKyoListKo::TKyoListKo(TKyoKoFiles *setMenus, QWidget *parent)
@@ -35,4 +37,10 @@ bool TKyoListKo::LoadFile(const QString &path)
     if (!import.lastMessage().isEmpty())
         VTMessageBox::warning(import.lastMessage(), VTMessageBox::OK, VTCommon::mrOK, this);
     return false;
+}
+
+void TKyoListKo::OpenDocument(TVTFile *doc)
+{
+    if (auto *set = dynamic_cast<TKyoKoFile *>(doc); set && set->FileType() == ftKyoMenu)
+        TKyoEdit_Ko::OpenFile(set, nullptr, this);
 }
