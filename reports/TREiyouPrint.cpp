@@ -85,12 +85,19 @@ std::unique_ptr<TVSKPdfDocument> TREiyouPrint::Build(const TCalcFlags &flags, co
     const int items = int(cols.Items.size());
     // Bands of 60: 30 rows, left block then right block.
     const int bands = qMax(1, (items + 2 * BlockRows - 1) / (2 * BlockRows));
+    // Each band as deep as its left block: no empty rows spill onto a page of their own.
+    QList<int> bandRows;
+    for (int b = 0; b < bands; ++b)
+        bandRows.append(qMax(1, qMin(BlockRows, items - b * 2 * BlockRows)));
+    QList<int> bandStart = {1};
+    for (int b = 1; b < bands; ++b)
+        bandStart.append(bandStart.last() + bandRows[b - 1]);
 
     auto *grid = doc->Item<TNPGridEx>(doc->AddGrid());
     grid->PrintType = gtDocMain;
     grid->SetDefoltFont(fiGothic, 12);
     grid->SetColCount(11);
-    grid->SetRowCount(1 + bands * BlockRows);
+    grid->SetRowCount(bandStart.last() + bandRows.last());
     grid->SetTitleRows(1);
     grid->SetTitleCols(0);
     const double ratios[] = {19, 8, 6, 8, 6, 5, 19, 8, 6, 8, 6};
@@ -101,11 +108,17 @@ std::unique_ptr<TVSKPdfDocument> TREiyouPrint::Build(const TCalcFlags &flags, co
         col->SetLLineWrite(false);
         col->SetRLineWrite(false);
     }
+    // Rows 2.8 times the font size, less where a whole band of 30 would otherwise miss the page by
+    // a row (the heading above leaves a little less than 31 such rows on A3 portrait).
+    double available = doc->PageRect.Top - doc->PageRect.Bottom - 15 - (doc->Title.FontSize + 2);
+    for (const TNPTitle &t : std::as_const(doc->SubTitle))
+        available -= t.FontSize + 2;
+    const double rowHeight = qMin(12 * 2.8, std::floor(available * 10 / (1 + BlockRows) - 1) / 10);
     for (int r = 0; r < grid->RowCount(); ++r) {
         TNPRow *row = grid->GetRow(r);
         row->SetTLineWrite(false);
         row->SetBLineWrite(false);
-        row->SetHeight(12 * 2.8);
+        row->SetHeight(rowHeight);
     }
     const QString perGram = ReportFormat::fixed(parGram, 2) + QStringLiteral("g当り");
     for (int block = 0; block < 2; ++block) {
@@ -129,7 +142,7 @@ std::unique_ptr<TVSKPdfDocument> TREiyouPrint::Build(const TCalcFlags &flags, co
     for (int k = 0; k < items; ++k) {
         const int band = k / (2 * BlockRows);
         const int within = k % (2 * BlockRows);
-        const int row = 1 + band * BlockRows + within % BlockRows;
+        const int row = bandStart[band] + within % BlockRows;
         const int c0 = within < BlockRows ? 0 : 6;
         const NutritionProperty &item = *cols.Items[k];
         const double value = m_sum.value(cols.Slots[k]);

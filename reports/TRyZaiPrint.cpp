@@ -150,7 +150,8 @@ std::unique_ptr<TVSKPdfDocument> TRyZaiPrint::Build(const TCalcFlags &flags, con
                                   ReportFormat::fixed(Composition(z), 2)};
         for (int c = 0; c < cols; ++c)
             grid->GetCell(c, r)->Value = values[c];
-        grid->GetCell(1, r)->FitText(doc->Canvas(), nameRoom, MeisaiData::MinNameSize);
+        // Rows of 30 points hold two lines of 10 points: a long name wraps before it gets hard to read.
+        grid->GetCell(1, r)->FitText(doc->Canvas(), nameRoom, 10);
     }
     m_rows = int(m_zai.size());
     doc->Print();
