@@ -14,6 +14,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QRegularExpression>
 #include <QStandardPaths>
 #include <QTemporaryDir>
 
@@ -225,15 +226,18 @@ void TestMeisaiPrint::nutrientListContinuesPastSixty()
     QVERIFY2(ok, qPrintable(report.lastError()));
     QCOMPARE(report.RowsPrinted(), catalogue->Count());
     QCOMPARE(written.Pages, 2);
+    // Names too long for their column wrap onto a further line: compare without the line breaks.
+    static const QRegularExpression blanks(QStringLiteral("[\\s\\x{3000}]"));
     QString all = PdfReadBack::text(target);
-    all.remove(u' ');
+    all.remove(blanks);
     for (const NutritionProperty *p : *catalogue) {
         QString name = p->Name;
-        QVERIFY2(all.contains(name.remove(u' ')), qPrintable(p->Name));
+        QVERIFY2(all.contains(name.remove(blanks)), qPrintable(p->Name));
     }
     // The 61st comes after the first sixty, on the further page.
     QString second = PdfReadBack::text(target, 2);
-    QVERIFY(second.contains(catalogue->Get(60)->Name));
+    QString last = catalogue->Get(60)->Name;
+    QVERIFY(second.remove(blanks).contains(last.remove(blanks)));
     QVERIFY(all.contains(QStringLiteral("50.00g当り")));
 }
 
