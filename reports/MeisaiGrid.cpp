@@ -104,8 +104,7 @@ void MeisaiGrid::AddLineRow(const MeisaiRec &rec, int indent, double composition
     StyleDataRow(row, indent);
     TNPRow *r = m_grid->GetRow(row);
     // The row above draws the line between them, unless it has none (a heading row).
-    const TNPRow *above = m_grid->GetRow(row - 1);
-    r->SetTLineWrite(row > HeadingRows && !m_grid->GetCell(0, row - 1)->BottomLine.Write && above);
+    r->SetTLineWrite(row > HeadingRows && !m_grid->GetCell(0, row - 1)->BottomLine.Write);
     r->SetBLineWrite(true);
     r->SetBLineColor(MeisaiData::RowLineGrey);
     m_grid->GetCell(0, row)->Value = rec.Z_Name;

@@ -201,7 +201,7 @@ MeisaiData::Columns TKyoMeisaiPrint2::PrintedColumns() const
     return MeisaiData::sixFixedColumns(*m_catalogue);
 }
 
-double TKyoMeisaiPrint2::SetUpColumns(TVSKPdf &doc, TNPPageSize, MeisaiGrid &g)
+double TKyoMeisaiPrint2::SetUpColumns(TVSKPdf &doc, TNPPageSize, MeisaiGrid &)
 {
     TNPGrid *grid = doc.Grid();
     grid->GetColumn(0)->SetWidthOfStrLen(0);
@@ -210,6 +210,5 @@ double TKyoMeisaiPrint2::SetUpColumns(TVSKPdf &doc, TNPPageSize, MeisaiGrid &g)
         grid->GetColumn(c)->SetWidthOfStrLen(0);
         grid->GetColumn(c)->SetWidthOfSizeRatio(8);
     }
-    (void)g;
     return (doc.PageRect.Right - doc.PageRect.Left) * 35 / 100.0;
 }

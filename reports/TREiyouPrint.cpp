@@ -37,6 +37,15 @@ bool TREiyouPrint::ParseParGram(const QString &text, double *grams, QString *err
     return true;
 }
 
+double TREiyouPrint::ParGramOnLeave(const QString &text)
+{
+    bool ok = false;
+    const double v = text.trimmed().toDouble(&ok);
+    if (!ok || !std::isfinite(v) || v <= 1 || v > 1e6)
+        return DefaultParGram;
+    return ReportFormat::printed(v, 2);
+}
+
 bool TREiyouPrint::GetData(VTConnection *con)
 {
     m_read = true;

@@ -25,6 +25,10 @@ public:
     // show in *error otherwise.
     [[nodiscard]] static bool ParseParGram(const QString &text, double *grams, QString *error);
 
+    // The rule of the grams dialog when its input is left: blank, not a number, or 1 g or less
+    // becomes 100; otherwise the value to two decimals.
+    static double ParGramOnLeave(const QString &text);
+
     // Reads the dish view P_ry_meisai and sums it (con: default the application's connection).
     [[nodiscard]] bool GetData(VTConnection *con = nullptr);
     int RecCount() const { return int(m_data.size()); }

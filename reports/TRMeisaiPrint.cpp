@@ -184,9 +184,9 @@ void TKyoRMeisaiPrint::Fill(TVSKPdf &doc, const TCalcFlags &flags, TNPPageSize s
     QList<double> perReference;
     for (double v : std::as_const(sum.Values))
         perReference.append(v * reference / n);
-    g.AddFigureRow(QStringLiteral("基準量") + ReportFormat::fixed(reference, reference == std::trunc(reference) ? 0 : 2)
-                       + QStringLiteral("(g)あたり"),
-                   reference, perReference);
+    // The amount as the editor wrote it; a text that is no number reads as 0 g.
+    const QString amount = decimalOf(flags.Title3, -1) >= 0 ? flags.Title3.trimmed() : QStringLiteral("0");
+    g.AddFigureRow(QStringLiteral("基準量") + amount + QStringLiteral("(g)あたり"), reference, perReference);
     g.FitNames(nameWidth);
     m_rows = g.LineRows();
 }
