@@ -7,6 +7,7 @@
 #include "core/VTConnection.h"
 #include "core/VTErr.h"
 #include "ingredients/TZmstLookup.h"
+#include "reports/ReportFormat.h"
 #include "reports/TNPCell.h"
 #include "reports/TNPColumn.h"
 #include "reports/TNPGrid.h"
@@ -64,7 +65,7 @@ bool run(QSqlQuery &q, const QString &sql, const QVariantList &binds)
 // A ratio of the master, shown as a whole number.
 QString wholeNumber(double v)
 {
-    return QString::number(VTCommon::Rounding(0, v), 'f', 0);
+    return ReportFormat::fixed(v, 0);
 }
 
 // Names of the 2020 tables are often longer than the name column; the end of a name is what tells

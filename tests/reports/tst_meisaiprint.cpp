@@ -289,6 +289,11 @@ void TestMeisaiPrint::figuresRoundHalfAwayFromZero()
     QFETCH(QString, text);
     QCOMPARE(ReportFormat::fixed(value, decimals), text);
     QCOMPARE(ReportFormat::printed(value, decimals), text.toDouble());
+    // The catalogue's own format, which every nutrient figure of every report goes through.
+    NutritionProperty item;
+    item.Format = decimals == 0 ? QStringLiteral("0") : QStringLiteral("0.") + QString(decimals, u'0');
+    QCOMPARE(item.formatValue(value), text);
+    QCOMPARE(ReportFormat::nutrient(item, value), text);
 }
 
 QTEST_GUILESS_MAIN(TestMeisaiPrint)
