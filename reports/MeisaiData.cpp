@@ -36,10 +36,13 @@ bool Read(VTConnection *con, const QString &view, const TNutritionPropertys &cat
                << QStringLiteral("Ry_Name") << QStringLiteral("Kousei");
     const int first = int(select.size());
     const int n = catalogue.Count();
-    // Only known columns go into the statement; another catalogue entry reads as 0.
+    // Only the columns a report can print (the visible entries and the six of the A4 reports), and
+    // only known ones, go into the statement: the view then computes no other; the rest read as 0.
+    const Columns six = sixFixedColumns(catalogue);
     for (int i = 0; i < n; ++i) {
-        const QString field = catalogue.Get(i)->FieldName;
-        select.append(NutrientColumns::isKnown(field) ? field : QStringLiteral("0"));
+        const NutritionProperty *item = catalogue.Get(i);
+        const bool printable = item->Visible || six.Slots.contains(i);
+        select.append(printable && NutrientColumns::isKnown(item->FieldName) ? item->FieldName : QStringLiteral("0"));
     }
     const QString readingErr = owner + QStringLiteral(".GetData-ADODataSet[%1]Reading ERR!").arg(view);
     QSqlQuery q(con->db());

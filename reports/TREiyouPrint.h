@@ -32,7 +32,8 @@ public:
     // Reads the dish view P_ry_meisai and sums it (con: default the application's connection).
     [[nodiscard]] bool GetData(VTConnection *con = nullptr);
     int RecCount() const { return int(m_data.size()); }
-    // One slot per catalogue entry (sums of the figures as printed), then the unrounded net total.
+    // One slot per catalogue entry (sums of the figures as printed; entries neither visible nor among
+    // the six of the A4 reports stay 0), then the unrounded net total.
     const QList<double> &RySum() const { return m_sum; }
 
     // The reference weight of the second value column, grams (above 0).
