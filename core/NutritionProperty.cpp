@@ -9,7 +9,8 @@ QString NutritionProperty::formatValue(double value) const
     const qsizetype dot = Format.indexOf(u'.');
     if (!Format.isEmpty())
         decimals = dot < 0 ? 0 : int(Format.size() - dot - 1);
-    // Adding 0 turns the -0 of a small negative value into 0: "-0.0" is no figure anyone wrote.
-    const double r = VTCommon::Rounding(decimals, value) + 0.0;
+    double r = VTCommon::Rounding(decimals, value);
+    if (r == 0)
+        r = 0; // a small negative value shows as 0, never as "-0.0"
     return QString::number(r, 'f', decimals);
 }

@@ -5,6 +5,8 @@
 #include "reports/TNPRow.h"
 #include "reports/pdf/TPDFContents.h"
 
+#include <cmath>
+
 namespace {
 
 constexpr TColor FillGrey = 12500670; // red, green and blue 190
@@ -121,6 +123,66 @@ void TNPCell::Print(TPDFContents *canvas, double left, double top)
     DrawText(canvas, x, y, w, h, d);
 }
 
+QStringList TNPCell::WrapLines(TPDFContents *canvas, TPDFFontID font, double size, const QString &text, double room)
+{
+    canvas->SetFont(font);
+    canvas->SetFontSize(size);
+    QStringList lines;
+    QString rest = text;
+    while (!rest.isEmpty()) {
+        if (canvas->TextWidth(canvas->Encode(rest)) <= room) {
+            lines.append(rest);
+            break;
+        }
+        // The longest head that fits, whole characters only.
+        qsizetype take = 0;
+        qsizetype i = 0;
+        while (i < rest.size()) {
+            const qsizetype step = (rest.at(i).isHighSurrogate() && i + 1 < rest.size()) ? 2 : 1;
+            if (canvas->TextWidth(canvas->Encode(QStringView(rest).first(i + step))) > room)
+                break;
+            i += step;
+            take = i;
+        }
+        if (take == 0)
+            take = (rest.at(0).isHighSurrogate() && rest.size() > 1) ? 2 : 1;
+        // Prefer to break after a blank in the second half of the line: the words of a name stay whole.
+        for (qsizetype k = take; k > take / 2 && take < rest.size(); --k) {
+            const QChar c = rest.at(k - 1);
+            if (c == u' ' || c == QChar(0x3000)) {
+                take = k;
+                break;
+            }
+        }
+        lines.append(rest.left(take));
+        rest = rest.mid(take);
+    }
+    return lines;
+}
+
+int TNPCell::FitText(TPDFContents *canvas, double room, double minSize)
+{
+    if (Value.isEmpty())
+        return 1;
+    canvas->SetFont(Font);
+    canvas->SetFontSize(FontSize);
+    const double width = canvas->TextWidth(canvas->Encode(Value));
+    if (width <= room)
+        return 1;
+    // Widths scale with the size: the largest half-point size that fits.
+    const double fitting = std::floor(FontSize * room / width * 2) / 2;
+    if (fitting >= minSize) {
+        FontSize = fitting;
+        return 1;
+    }
+    FontSize = qMin(FontSize, minSize);
+    WordWrap = true;
+    const int lines = int(WrapLines(canvas, Font, FontSize, Value, room).size());
+    TNPRow *row = Row();
+    row->SetHeight(qMax(row->Height(), WrappedHeight(lines, FontSize)));
+    return lines;
+}
+
 void TNPCell::DrawText(TPDFContents *canvas, double x, double y, double w, double h, double d)
 {
     canvas->SetFillColor(FontColor);
@@ -130,6 +192,22 @@ void TNPCell::DrawText(TPDFContents *canvas, double x, double y, double w, doubl
         return;
     QByteArray bytes = canvas->Encode(Value);
     double textWidth = canvas->TextWidth(bytes);
+    if (WordWrap && textWidth > TextRoom(w, d)) {
+        const QStringList lines = WrapLines(canvas, Font, FontSize, Value, TextRoom(w, d));
+        const double advance = FontSize + 2;
+        double baseline = y - (h - lines.size() * advance) / 2 - advance + 2 + FontSize * 0.12;
+        for (const QString &line : lines) {
+            const QByteArray part = canvas->Encode(line);
+            double tx = x + d + 2;
+            if (Align == alRight)
+                tx = x + w - canvas->TextWidth(part) - 2;
+            else if (Align == alCenter)
+                tx = x + d + (w - d - canvas->TextWidth(part)) / 2;
+            canvas->TextOut(tx, baseline, part);
+            baseline -= advance;
+        }
+        return;
+    }
     const double room = w - d;
     if (room > 0) {
         while (textWidth > room && !Value.isEmpty()) {

@@ -4,6 +4,7 @@
 
 #include <QPointF>
 #include <QString>
+#include <QStringList>
 
 class TNPColumn;
 class TNPGridBase;
@@ -40,8 +41,20 @@ public:
     QPointF Pos() const { return {CLeft, CTop}; }
 
     // Draws the cell with its top-left corner at (left, top). The text is shortened, character
-    // by character, until it fits; the cell keeps the shortened text.
+    // by character, until it fits (the cell keeps the shortened text), unless the cell wraps.
     virtual void Print(TPDFContents *canvas, double left, double top);
+
+    // Makes the text fit a column of room points (the cell's whole width less its indent): first
+    // the font is set smaller, down to minSize; text that is still too wide wraps onto further
+    // lines and the row grows to hold them, so nothing of the text is ever cut. Returns the lines.
+    int FitText(TPDFContents *canvas, double room, double minSize);
+    // text broken into lines no wider than room in font and size (at characters; after a blank
+    // where one is near). A single character wider than room is a line of its own.
+    static QStringList WrapLines(TPDFContents *canvas, TPDFFontID font, double size, const QString &text, double room);
+    // Height of a row holding lines of text in size.
+    static double WrappedHeight(int lines, double size) { return lines * (size + 2) + 5; }
+    // The room text has in a cell of width w with indent d: 2 points from either border.
+    static double TextRoom(double w, double d) { return w - d - 4; }
 
     QString Value;
     double FontSize;
@@ -55,6 +68,7 @@ public:
     TNPBorder BottomLine;
     TNPBorder RightLine;
     bool WriteVertical = false; // kept for callers; the layout writes text horizontally
+    bool WordWrap = false;      // draw text that is too wide on further lines instead of cutting it
     double CTop = 0;
     double CLeft = 0;
 

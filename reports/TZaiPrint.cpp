@@ -8,6 +8,7 @@
 #include "core/VTErr.h"
 #include "ingredients/TZmstLookup.h"
 #include "ingredients/ZmstMarks.h"
+#include "reports/ReportFormat.h"
 #include "reports/TNPCell.h"
 #include "reports/TNPColumn.h"
 #include "reports/TNPGrid.h"
@@ -79,25 +80,13 @@ bool run(QSqlQuery &q, const QString &sql, const QVariantList &binds)
 // A ratio of the master, shown as a whole number.
 QString wholeNumber(double v)
 {
-    return QString::number(VTCommon::Rounding(0, v), 'f', 0);
+    return ReportFormat::fixed(v, 0);
 }
 
 // Names of the 2020 tables are often longer than the name column; the end of a name is what tells
-// its forms apart ("乾", "ゆで", "調理後全体"), so a long name is set smaller before the grid would cut
-// it. Below MinNameSize it is cut as any other text.
+// its forms apart ("乾", "ゆで", "調理後全体"), so a long name is set smaller, and below MinNameSize it
+// wraps onto a further line of a taller row: two foods never print the same text.
 constexpr double MinNameSize = 7;
-
-void fitName(TNPCell &cell, TPDFContents *canvas, double room)
-{
-    canvas->SetFont(cell.Font);
-    canvas->SetFontSize(cell.FontSize);
-    const double width = canvas->TextWidth(canvas->Encode(cell.Value));
-    if (width <= room)
-        return;
-    // Widths scale with the size: the largest half-point size that fits.
-    const double fitting = std::floor(cell.FontSize * room / width * 2) / 2;
-    cell.FontSize = qMax(MinNameSize, fitting);
-}
 
 TNPPageSize pageSizeOf(int ordinal)
 {
@@ -325,7 +314,7 @@ std::unique_ptr<TVSKPdf> TZaiPrint::Print(const TCalcFlags &flags, const QString
         TNPCell *name = grid->GetCell(0, r);
         name->Value = rec.Z_Name;
         name->Align = alLeft;
-        fitName(*name, canvas, nameRoom);
+        name->FitText(canvas, nameRoom, MinNameSize);
         for (int v = 0; v < visible.size(); ++v) {
             const int k = slot[v];
             const double value = k < rec.Nutrition.size() ? rec.Nutrition[k] : 0.0;

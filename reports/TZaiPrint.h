@@ -26,7 +26,7 @@ class VTConnection;
 // Published markers: where the tables print "Tr", "(Tr)", "-" or "(0)" instead of a number, and the
 // stored value is still 0, the list shows the marker; an estimated value is shown in brackets as the
 // tables print it. Every other value is shown in its catalogue format. A name longer than its
-// column is set smaller (down to 7 points) before the grid cuts it.
+// column is set smaller (down to 7 points) and then wraps onto further lines of a taller row.
 //
 // Read failures are written to the error log with the fixed lines and leave the rows read so far;
 // ok() and lastError() tell the caller. Nothing here shows a window.

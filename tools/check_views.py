@@ -8,6 +8,7 @@ ROOT = pathlib.Path(__file__).resolve().parent.parent
 GENERATED = {
     "gen_dish_views.py": "20_dishes.sql",
     "gen_calc_views.py": "40_calculation.sql",
+    "gen_report_views.py": "45_reports.sql",
     "gen_menu_views.py": "50_menus.sql",
 }
 

@@ -15,6 +15,8 @@ void appendWidthRun(QByteArray &s, int first, int count, int width)
     }
 }
 
+constexpr int HalfWidth = 479;
+
 } // namespace
 
 QByteArray TPDFCID2FontDef::DetailString() const
@@ -42,6 +44,15 @@ void TPDFCID2FontDef::BuildWidthTable()
     if (kana >= 0)
         ReadWidths(FW, kana + 5, 160, ']');
     FWArray[0] = FDW;
+    // The runs leave gaps: "~" (drawn as CID 631, half width), and the single-byte codes the code
+    // page leaves unassigned, which the viewer draws as a half-width missing glyph. Every byte
+    // that can stand alone gets a width, so no text measures narrower than it prints; the lead
+    // bytes keep 0 (a pair is measured as one character).
+    for (int c = 32; c < int(FWArray.size()); ++c) {
+        const bool lead = (c >= 0x81 && c <= 0x9f) || (c >= 0xe0 && c <= 0xfc);
+        if (FWArray[size_t(c)] == 0 && !lead)
+            FWArray[size_t(c)] = HalfWidth;
+    }
 }
 
 void TPDFCID2FontDef::SetUp(const QByteArray &baseFont, int flags)

@@ -351,23 +351,28 @@ const TPDFFontDef *TPDFContents::CurrentFontDef()
     return FOwner->GetFont(FFont)->FontDef();
 }
 
+double TPDFContents::DoubleByteWidth(const TPDFFontDef *def, char lead, char trail)
+{
+    // A composite font draws the pair as one full-width glyph; a Latin font draws each byte as a
+    // character of its own, so the pair is as wide as those two characters.
+    if (def->DescendantFont())
+        return def->GetCharWidth(0);
+    return def->GetCharWidth(uchar(lead)) + def->GetCharWidth(uchar(trail));
+}
+
 double TPDFContents::TextWidth(QByteArrayView s)
 {
     const TPDFFontDef *def = CurrentFontDef();
     const double scale = FFontSize / 1000.0;
-    const double half = def->GetCharWidth(0) / 2.0 * scale;
     double width = 0;
-    bool trail = false;
-    for (qsizetype i = 0; i < s.size(); ++i) {
+    const qsizetype n = s.size();
+    for (qsizetype i = 0; i < n; ++i) {
         const char b = s[i];
-        if (trail) {
-            width += half;
-            if (i + 1 > 2)
+        if (isLead(b) && i + 1 < n) {
+            width += DoubleByteWidth(def, b, s[i + 1]) * scale;
+            if (i > 0)
                 width += FCharSpace;
-            trail = false;
-        } else if (isLead(b)) {
-            width += half;
-            trail = true;
+            ++i;
         } else {
             if (i > 0)
                 width += FCharSpace;
@@ -383,7 +388,6 @@ int TPDFContents::MeasureText(QByteArrayView s, double width)
 {
     const TPDFFontDef *def = CurrentFontDef();
     const double scale = FFontSize / 1000.0;
-    const double half = def->GetCharWidth(0) / 2.0 * scale;
     const qsizetype n = s.size();
     double used = 0;
     qsizetype breakAt = 0; // 1-based count of bytes that may end the line
@@ -392,13 +396,13 @@ int TPDFContents::MeasureText(QByteArrayView s, double width)
         const char b = s[i];
         const qsizetype pos = i + 1;
         if (isLead(b) && pos < n) {
-            used += half + half + (pos + 1 > 2 ? FCharSpace : 0);
+            used += DoubleByteWidth(def, b, s[pos]) * scale + (pos + 1 > 2 ? FCharSpace : 0);
             breakAt = pos + 1;
             i += 2;
         } else {
             if (pos > 1)
                 used += FCharSpace;
-            used += isLead(b) ? half : def->GetCharWidth(uchar(b)) * scale;
+            used += def->GetCharWidth(uchar(b)) * scale;
             if (b == CR) {
                 breakAt = pos + 1;
                 used = width + 1;

@@ -127,6 +127,8 @@ private:
     void SaveStateOnce();
     void RectPath(double x1, double y1, double x2, double y2);
     const TPDFFontDef *CurrentFontDef();
+    // Width in thousandths of the font size of the double-byte character lead, trail.
+    static double DoubleByteWidth(const TPDFFontDef *def, char lead, char trail);
 
     QByteArray FBuf;
     TPDFFontID FFont = fiCentury;

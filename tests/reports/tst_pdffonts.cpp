@@ -30,7 +30,11 @@ void TestPdfFonts::charWidths_data()
     QTest::newRow("Courier Bold y-diaeresis") << int(fiCourierBold) << 255 << 575;
     QTest::newRow("Gothic blank") << int(fiGothic) << 32 << 479;
     QTest::newRow("Gothic last Latin code") << int(fiGothic) << 125 << 479;
-    QTest::newRow("Gothic tilde is not measured") << int(fiMincyo) << 126 << 0;
+    // "~" is drawn as a half-width glyph; a byte the code page leaves unassigned shows as a
+    // half-width missing glyph: neither may measure 0.
+    QTest::newRow("Mincho tilde is half width") << int(fiMincyo) << 126 << 479;
+    QTest::newRow("Gothic unassigned byte is half width") << int(fiGothic) << 0xFD << 479;
+    QTest::newRow("Gothic lead byte measures with its pair") << int(fiGothic) << 0x82 << 0;
     QTest::newRow("Gothic code 160") << int(fiGothic) << 160 << 958;
     QTest::newRow("Gothic half-width katakana") << int(fiGothic) << 0xB1 << 479;
     QTest::newRow("Gothic last katakana") << int(fiGothic) << 223 << 479;

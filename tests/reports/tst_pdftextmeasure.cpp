@@ -63,7 +63,11 @@ void TestPdfTextMeasure::textWidth_data()
     QTest::newRow("char space after the first character")
         << int(fiGothic) << 1.0 << 0.0 << (A + A) << 21.0;
     QTest::newRow("mixed") << int(fiGothic) << 0.0 << 0.0 << (QByteArray("1") + A) << 14.79;
-    QTest::newRow("double-byte in a Latin font") << int(fiArial) << 0.0 << 0.0 << A << 0.0;
+    // A Latin font draws each byte of a pair as a character of its own.
+    QTest::newRow("double-byte in a Latin font") << int(fiCourier) << 0.0 << 0.0 << A << 11.5;
+    QTest::newRow("double-byte in Arial is not empty") << int(fiArial) << 0.0 << 0.0 << A << 4.79;
+    QTest::newRow("tilde in a Japanese font") << int(fiGothic) << 0.0 << 0.0 << QByteArray("~") << 4.79;
+    QTest::newRow("unassigned single byte in a Japanese font") << int(fiGothic) << 0.0 << 0.0 << QByteArray("\xfd") << 4.79;
 }
 
 void TestPdfTextMeasure::textWidth()

@@ -9,6 +9,7 @@
 #include "reports/TNPCell.h"
 #include "reports/TNPColumn.h"
 #include "reports/TNPGrid.h"
+#include "reports/TNPRow.h"
 #include "reports/TVSKPdf.h"
 #include "reports/TZaiPrint.h"
 #include "reports/pdf/TPDFMaker.h"
@@ -131,6 +132,8 @@ private slots:
     void pageSizes_data();
     void pageSizes();
     void wholeMasterOnAsManyPagesAsItNeeds();
+    void narrowSizesNeverPrintTwoFoodsAlike_data();
+    void narrowSizesNeverPrintTwoFoodsAlike();
     void numbersDoNotDependOnTheLocale();
     void printDateFollowsTheSetting_data();
     void printDateFollowsTheSetting();
@@ -465,23 +468,26 @@ void TestZaiPrint::wholeMasterOnAsManyPagesAsItNeeds()
     QCOMPARE(codesRead(report), all);
     QVERIFY(all.size() >= 2478);
 
-    // No value is cut (every value column is wide enough for what it shows), and a name is cut
-    // only when even the smallest size cannot hold it.
+    // No value is cut (every value column is wide enough for what it shows), and no name is cut:
+    // one that even the smallest size cannot hold wraps onto a further line of a taller row.
     const TNPGrid *grid = doc->Grid();
     QList<const NutritionProperty *> visible;
     for (const NutritionProperty *p : *TNutritionPropertys::instance())
         if (p->Visible)
             visible.append(p);
-    int smaller = 0, cut = 0, valuesCut = 0;
+    int smaller = 0, cut = 0, wrapped = 0, valuesCut = 0;
     for (int i = 0; i < report.RecCount(); ++i) {
         const TZaiPrint::DataRec &rec = report.RecData()[i];
         const int r = TZaiPrint::TitleRowCount + i;
         const TNPCell *name = grid->GetCell(0, r);
         if (name->FontSize < 11)
             ++smaller;
-        if (name->Value != rec.Z_Name) {
+        if (name->Value != rec.Z_Name)
             ++cut;
+        if (name->WordWrap) {
+            ++wrapped;
             QCOMPARE(name->FontSize, 7.0);
+            QVERIFY(grid->GetRow(r)->Height() > 11 + 7);
         }
         for (int v = 0; v < visible.size(); ++v) {
             const int k = TNutritionPropertys::instance()->indexOf(visible[v]);
@@ -489,17 +495,19 @@ void TestZaiPrint::wholeMasterOnAsManyPagesAsItNeeds()
                 ++valuesCut;
         }
     }
-    qInfo("names set smaller: %d, names still cut: %d", smaller, cut);
+    qInfo("names set smaller: %d, names wrapped: %d", smaller, wrapped);
     QCOMPARE(valuesCut, 0);
     QVERIFY(smaller > 0);
-    QVERIFY(cut < 30);
+    QCOMPARE(cut, 0);
 
     doc->EndDocument();
     const int valueColumns = TNutritionPropertys::instance()->VisibleItem() + 2;
     const int slices = slicesFor(valueColumns);
-    const int bands = (int(all.size()) + DataRowsPerPage - 1) / DataRowsPerPage;
+    // Rows of wrapped names are taller, so a band holds at most the rows of single lines.
+    const int bands = doc->pdfMaker()->Page() / slices;
     QCOMPARE(slices, 2);
     QCOMPARE(doc->pdfMaker()->Page(), bands * slices);
+    QVERIFY(bands >= (int(all.size()) + DataRowsPerPage - 1) / DataRowsPerPage);
     QCOMPARE(pdfPages(doc->FilePath), bands * slices);
     const auto check = PdfReadBack::check(doc->FilePath);
     QVERIFY2(check.exitCode == 0, check.out.constData());
@@ -513,8 +521,7 @@ void TestZaiPrint::wholeMasterOnAsManyPagesAsItNeeds()
         QVERIFY2(page.contains(QStringLiteral("材料一覧表")) && page.contains(QStringLiteral("材料名")), qPrintable(label));
         QVERIFY2(hasPageLabel(page, label), qPrintable(label));
         const QStringList codes = codesOf(page);
-        // Every page holds a full band of rows except the last band.
-        QCOMPARE(codes.size(), p / slices + 1 < bands ? DataRowsPerPage : int(all.size()) - (bands - 1) * DataRowsPerPage);
+        QVERIFY2(!codes.isEmpty() && codes.size() <= DataRowsPerPage, qPrintable(label));
         if (p % slices == 0)
             seen += codes;
         else
@@ -529,6 +536,53 @@ void TestZaiPrint::wholeMasterOnAsManyPagesAsItNeeds()
         japanese = japanese || (line.contains("90msp-RKSJ-H") && line.contains("CID TrueType"));
     QVERIFY(japanese);
     QVERIFY(!PdfReadBack::render(doc->FilePath, 1, 20).isNull());
+}
+
+void TestZaiPrint::narrowSizesNeverPrintTwoFoodsAlike_data()
+{
+    QTest::addColumn<int>("size");
+    QTest::addColumn<int>("minWrapped");
+    QTest::newRow("A4 portrait") << int(psA4tate) << 10;
+    QTest::newRow("B4 portrait") << int(psB4tate) << 1;
+}
+
+void TestZaiPrint::narrowSizesNeverPrintTwoFoodsAlike()
+{
+    // The long names of the pork and beef cuts differ only at their ends; on the narrow sizes they
+    // used to be cut to the same text.
+    QFETCH(int, size);
+    QFETCH(int, minWrapped);
+    TZaiPrint report;
+    TCalcFlags flags;
+    flags.PageSize = size;
+    auto doc = report.PrintMain(flags, {QStringLiteral("ぶた"), std::nullopt}, nullptr, m_dir->path(), fixedTime);
+    QVERIFY(report.RecCount() > 50);
+    int wrapped = 0;
+    for (int i = 0; i < report.RecCount(); ++i) {
+        const TNPCell *name = doc->Grid()->GetCell(0, TZaiPrint::TitleRowCount + i);
+        QCOMPARE(name->Value, report.RecData()[i].Z_Name);
+        if (name->WordWrap) {
+            ++wrapped;
+            // Every line fits the column, and the row holds them all.
+            const QStringList lines = TNPCell::WrapLines(doc->Canvas(), name->Font, name->FontSize, name->Value,
+                                                         TNPCell::TextRoom(doc->Grid()->GetColumn(0)->Width(), 0));
+            QVERIFY(lines.size() >= 2);
+            QCOMPARE(lines.join(QString()), name->Value);
+            QVERIFY(doc->Grid()->GetRow(TZaiPrint::TitleRowCount + i)->Height() >= TNPCell::WrappedHeight(int(lines.size()), 7));
+        }
+    }
+    QVERIFY(wrapped >= minWrapped);
+    const QString path = doc->FilePath;
+    doc->EndDocument();
+    // Read back: every whole name is on the pages, its lines one after another.
+    QString text = PdfReadBack::text(path);
+    static const QRegularExpression blanks(QStringLiteral("[\\s\\x{3000}]"));
+    text.remove(blanks);
+    for (const TZaiPrint::DataRec &rec : report.RecData()) {
+        QString name = rec.Z_Name;
+        name.remove(blanks);
+        QVERIFY2(text.contains(name), qPrintable(rec.Z_Name));
+    }
 }
 
 void TestZaiPrint::numbersDoNotDependOnTheLocale()
