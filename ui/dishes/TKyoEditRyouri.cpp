@@ -7,8 +7,14 @@
 #include "dishes/TKyoRyouriFile.h"
 #include "dishes/TRyLineTable.h"
 #include "menus/TKyoKoRyouriFile.h"
+#include "reports/TREiyouPrint.h"
+#include "reports/TRMeisaiPrint.h"
+#include "reports/TRyZaiPrint.h"
 #include "ui/core/TKyoMainFrm.h"
 #include "ui/core/VTMessageBox.h"
+#include "ui/core/VTShowReport.h"
+#include "ui/calculation/TKyoVTCalc.h"
+#include "ui/reports/TFrmParGram.h"
 #include "ui/dishes/TFindZaiLite.h"
 #include "ui/dishes/TRyLineGrid.h"
 
@@ -80,9 +86,6 @@ TKyoEditRyouri::TKyoEditRyouri(TKyoRyouriFile *file, QWidget *parent)
     connect(MeisaiBtn, &QPushButton::clicked, this, [this]() { MeisaiMenu->popup(MeisaiBtn->mapToGlobal(QPoint(0, MeisaiBtn->height()))); });
     connect(ZaiBtn, &QPushButton::clicked, this, [this]() { ReportExecute(rkZai); });
     connect(EiyouBtn, &QPushButton::clicked, this, [this]() { ReportExecute(rkEiyou); });
-    // The calculation window and the reports open from here once they exist.
-    for (QPushButton *b : {CalcBtn, MeisaiBtn, ZaiBtn, EiyouBtn})
-        b->setEnabled(false);
 
     connect(BaseWeightEdit, &QLineEdit::textEdited, this, [this]() { setEdited(); });
     connect(BaseWeightEdit, &QLineEdit::editingFinished, this, &TKyoEditRyouri::baseWeightLeft);
@@ -240,8 +243,10 @@ void TKyoEditRyouri::CalcExecute()
     if (!Validate())
         return;
     QString err;
-    if (!fillCalcTable(false, &err))
+    if (!fillCalcTable(false, &err)) {
+        VTMessageBox::warning(QStringLiteral("栄養価を集計できませんでした。\r") + err, VTMessageBox::OK, VTCommon::mrOK, this);
         return;
+    }
     showCalculation();
 }
 
@@ -251,14 +256,81 @@ void TKyoEditRyouri::ReportExecute(ReportKind kind)
     if (!Validate())
         return;
     QString err;
-    if (!fillCalcTable(true, &err))
+    if (!fillCalcTable(true, &err)) {
+        VTMessageBox::warning(QStringLiteral("印刷できませんでした。\r") + err, VTMessageBox::OK, VTCommon::mrOK, this);
         return;
+    }
     printReport(kind);
 }
 
-void TKyoEditRyouri::showCalculation() {}
+TCalcFlags TKyoEditRyouri::calcFlags() const
+{
+    TCalcFlags flags;
+    flags.FileType = TCalcFlags::ftKyoCook;
+    flags.RCode = KyoRyFile->FileCode();
+    flags.Title1 = RyNameEdit->text().trimmed();
+    flags.Title2 = QString::number(qMax(1, NinzuEdit->text().trimmed().toInt()));
+    flags.Title3 = QString::number(FBaseWeight, 'g', 10);
+    return flags;
+}
+
+void TKyoEditRyouri::showCalculation()
+{
+    TKyoVTCalc::ShowFor(this, calcFlags());
+}
 
 void TKyoEditRyouri::printReport(ReportKind kind)
 {
-    Q_UNUSED(kind);
+    TCalcFlags flags = calcFlags();
+    switch (kind) {
+    case rkMeisai3: {
+        flags.PageSize = psA4tate;
+        TKyoRMeisaiPrint report;
+        if (!report.GetData()) {
+            VTMessageBox::warning(QStringLiteral("印刷できませんでした。\r") + report.lastError(), VTMessageBox::OK,
+                                  VTCommon::mrOK, this);
+            return;
+        }
+        VTShowReport::Show(report, flags, this);
+        return;
+    }
+    case rkMeisai: {
+        flags.PageSize = psA3yoko;
+        TKyoMeisaiPrintR2 report;
+        if (!report.GetData()) {
+            VTMessageBox::warning(QStringLiteral("印刷できませんでした。\r") + report.lastError(), VTMessageBox::OK,
+                                  VTCommon::mrOK, this);
+            return;
+        }
+        VTShowReport::Show(report, flags, this);
+        return;
+    }
+    case rkZai: {
+        flags.PageSize = psA3yoko;
+        const int servings = qMax(1, NinzuEdit->text().trimmed().toInt());
+        flags.Title2 = QStringLiteral("%1食分").arg(servings);
+        TKyoRyZaiPrint report;
+        report.RyMemo = MemoEdit->toPlainText();
+        for (const RyDataRecord *l : lineTable()->lines())
+            report.AddPrtZai(l->ZaiCode, l->Name, l->Syoumi, l->Junbi, l->Syoumi / servings, l->Junbi / servings,
+                             l->TanniName);
+        VTShowReport::Show(report, flags, this);
+        return;
+    }
+    case rkEiyou: {
+        TFrmParGram dialog(this);
+        if (dialog.exec() != QDialog::Accepted)
+            return;
+        flags.PageSize = psA3tate;
+        TREiyouPrint report;
+        report.parGram = dialog.parGram();
+        if (!report.GetData()) {
+            VTMessageBox::warning(QStringLiteral("印刷できませんでした。\r") + report.lastError(), VTMessageBox::OK,
+                                  VTCommon::mrOK, this);
+            return;
+        }
+        VTShowReport::Show(report, flags, this);
+        return;
+    }
+    }
 }

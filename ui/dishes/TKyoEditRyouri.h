@@ -1,5 +1,6 @@
 #pragma once
 
+#include "calculation/TCalcFlags.h"
 #include "ui/dishes/TEditRyouri.h"
 
 class QMenu;
@@ -50,6 +51,8 @@ private:
     void CalcExecute();
     void ReportExecute(ReportKind kind);
     void showCalculation();
+    // The document and headings the calculation window and the reports show.
+    TCalcFlags calcFlags() const;
     void printReport(ReportKind kind);
 
     TKyoRyouriFile *KyoRyFile;

@@ -1,5 +1,9 @@
 #include "ui/menus/TEdit_Ko.h"
 
+#include "reports/TMeisaiPrint.h"
+#include "ui/calculation/TKyoVTCalc.h"
+#include "ui/core/VTShowReport.h"
+
 #include "calculation/TCalcFlags.h"
 #include "core/TNutritionPropertys.h"
 #include "core/VTCommon.h"
@@ -399,15 +403,21 @@ void TEdit_Ko::PrintExecute(SetMenuReport report)
 
 void TEdit_Ko::showCalculationWindow(const TCalcFlags &flags)
 {
-    // The calculation window comes with its own work; until then the command stays disabled.
-    Q_UNUSED(flags);
+    TKyoVTCalc::ShowFor(this, flags);
 }
 
 void TEdit_Ko::printSetMenuReport(SetMenuReport report, const TCalcFlags &flags)
 {
-    // The set-menu reports come with their own work; until then the commands stay disabled.
-    Q_UNUSED(report);
-    Q_UNUSED(flags);
+    std::unique_ptr<TMeisaiPrint> print;
+    if (report == rpMeisai)
+        print = std::make_unique<TKyoMeisaiPrint>();
+    else
+        print = std::make_unique<TKyoMeisaiPrint2>();
+    if (!print->GetData()) {
+        showError(QStringLiteral("明細表を印刷できませんでした。\r") + print->lastError());
+        return;
+    }
+    VTShowReport::Show(*print, flags, this);
 }
 
 // ---- documents --------------------------------------------------------------------------------

@@ -73,8 +73,8 @@ protected:
     // Prints one of the set-menu reports from the filled calculation table.
     virtual void printSetMenuReport(SetMenuReport report, const TCalcFlags &flags);
     // Whether the calculation window and the reports can be started from here.
-    virtual bool calculationAvailable() const { return false; }
-    virtual bool reportsAvailable() const { return false; }
+    virtual bool calculationAvailable() const { return true; }
+    virtual bool reportsAvailable() const { return true; }
 
     // The name dialog and the save; false when it was cancelled or failed (the user was told).
     bool saveNamed();
