@@ -31,6 +31,8 @@ public:
     bool DeleteData() override;
     // The lines of the food from "Load_w_Ko_Lib_Ry_s" in their order and units.
     bool LoadLines(TRyData &lines) override;
+    // From the set menu's work rows (the food library's reading of lines without a unit does not apply).
+    bool LoadEditLines(TRyData &lines) override { return LoadLines(lines); }
     bool SaveLines(const TRyData &lines, const QString &servingsText) override;
     // Replaces the food's work rows with these lines (positions 0..n-1). The servings must be a
     // whole number of at least 1 and the base weight a number of at least 0; otherwise nothing is written.
