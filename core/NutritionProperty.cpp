@@ -12,3 +12,18 @@ QString NutritionProperty::formatValue(double value) const
     const double r = VTCommon::Rounding(decimals, value);
     return QString::number(r, 'f', decimals);
 }
+
+QString NutritionProperty::NameWithUnit() const
+{
+    const QString unit = PTanni.trimmed();
+    if (unit.isEmpty())
+        return Name;
+    QString base = Name;
+    for (const QString &tail : {u'（' + unit + u'）', u'(' + unit + u')'}) {
+        if (base.endsWith(tail)) {
+            base.chop(tail.size());
+            break;
+        }
+    }
+    return base.trimmed() + QStringLiteral(" (") + unit + u')';
+}
