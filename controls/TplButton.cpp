@@ -21,6 +21,7 @@ void TplButton::setCaptions(const QString &line1, const QString &line2)
     m_line1 = line1;
     m_line2 = line2;
     setText(line2.isEmpty() ? line1 : line1 + u'\n' + line2);
+    setAccessibleName((line1.trimmed() + u' ' + line2.trimmed()).trimmed());
     update();
 }
 
@@ -52,7 +53,10 @@ void TplButton::paintEvent(QPaintEvent *)
     f.setBold(true);
     p.setFont(f);
     p.setPen(isEnabled() ? QColor(20, 40, 90) : Qt::gray);
-    p.drawText(r, Qt::AlignCenter, text());
+    // Centred as the lines read: the stored captions carry leading blanks that centred them in a
+    // left-aligned button.
+    const QString shown = m_line2.isEmpty() ? m_line1.trimmed() : m_line1.trimmed() + u'\n' + m_line2.trimmed();
+    p.drawText(r, Qt::AlignCenter, shown);
     if (hasFocus()) {
         p.setPen(QPen(Qt::darkBlue, 1, Qt::DotLine));
         p.setBrush(Qt::NoBrush);

@@ -14,3 +14,18 @@ QString NutritionProperty::formatValue(double value) const
         r = 0; // a small negative value shows as 0, never as "-0.0"
     return QString::number(r, 'f', decimals);
 }
+
+QString NutritionProperty::NameWithUnit() const
+{
+    const QString unit = PTanni.trimmed();
+    if (unit.isEmpty())
+        return Name;
+    QString base = Name;
+    for (const QString &tail : {u'（' + unit + u'）', u'(' + unit + u')'}) {
+        if (base.endsWith(tail)) {
+            base.chop(tail.size());
+            break;
+        }
+    }
+    return base.trimmed() + QStringLiteral(" (") + unit + u')';
+}

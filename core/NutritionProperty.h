@@ -16,4 +16,8 @@ struct NutritionProperty
 
     // The value as the catalogue's format shows it (locale-independent, half-up).
     QString formatValue(double value) const;
+    // The display name with its unit, for column headings and choices: "エネルギー (kcal)". A name
+    // that already ends in its unit in brackets ("エネルギー（kJ）") gets it in the same form; a
+    // nutrient without a unit keeps its name.
+    QString NameWithUnit() const;
 };

@@ -50,3 +50,13 @@ void TVTClipBord::ForgetFile(const TVTFile *file)
         if (r->VTFile == file)
             r->VTFile = nullptr;
 }
+
+bool TVTClipBord::IsCut(const TVTFile *doc) const
+{
+    if (!doc || FCCFlag != ccCut)
+        return false;
+    for (const ClipRecord *r : FTClipRecord)
+        if (r->VTFile == doc)
+            return true;
+    return false;
+}

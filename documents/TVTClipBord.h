@@ -35,6 +35,8 @@ public:
     TVTFileType FileType() const { return FFileType; }
     void setFileType(TVTFileType t) { FFileType = t; }
     TCutCopyFlag CCFlag() const { return FCCFlag; }
+    // Whether doc has been cut and waits for its paste (windows show it dimmed until then).
+    [[nodiscard]] bool IsCut(const TVTFile *doc) const;
     void setCCFlag(TCutCopyFlag f) { FCCFlag = f; }
 
 private:

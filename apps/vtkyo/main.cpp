@@ -12,10 +12,8 @@
 
 int main(int argc, char **argv)
 {
+    // Names the program and loads Qt's Japanese translations.
     VTApplication app(argc, argv);
-    QCoreApplication::setOrganizationName(QStringLiteral("Kirabune"));
-    QCoreApplication::setApplicationName(QStringLiteral("Vortana/Kyo3.1"));
-    QGuiApplication::setApplicationDisplayName(QStringLiteral("Vortana V3 栄養計算編"));
 
     VTSingleInstance instance;
     if (!instance.tryToRun()) {

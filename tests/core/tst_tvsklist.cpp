@@ -1,3 +1,4 @@
+#include "core/NutritionProperty.h"
 #include "core/TVSKList.h"
 
 #include <QTest>
@@ -11,6 +12,8 @@ private slots:
     void moveItem();
     void removeOnlyItem();
     void largeListAccess();
+    void nutrientNameWithUnit_data();
+    void nutrientNameWithUnit();
 };
 
 namespace {
@@ -87,6 +90,34 @@ void TestTVSKList::largeListAccess()
     l.Delete(100);
     QCOMPARE(l.Get(100)->name, QStringLiteral("101"));
     QCOMPARE(l.Count(), 299);
+}
+
+void TestTVSKList::nutrientNameWithUnit_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QString>("unit");
+    QTest::addColumn<QString>("shown");
+    QTest::newRow("kcal") << QStringLiteral("エネルギー") << QStringLiteral("kcal") << QStringLiteral("エネルギー (kcal)");
+    // The two energies read alike.
+    QTest::newRow("unit already in full-width brackets") << QStringLiteral("エネルギー（kJ）") << QStringLiteral("kJ")
+                                                         << QStringLiteral("エネルギー (kJ)");
+    QTest::newRow("unit already in brackets") << QStringLiteral("エネルギー(kJ)") << QStringLiteral("kJ") << QStringLiteral("エネルギー (kJ)");
+    QTest::newRow("other words in brackets stay") << QStringLiteral("利用可能炭水化物（単糖当量）") << QStringLiteral("g")
+                                                  << QStringLiteral("利用可能炭水化物（単糖当量） (g)");
+    QTest::newRow("micrograms") << QStringLiteral("ビタミンD") << QStringLiteral("μg") << QStringLiteral("ビタミンD (μg)");
+    QTest::newRow("no unit") << QStringLiteral("食塩相当量") << QString() << QStringLiteral("食塩相当量");
+    QTest::newRow("blank unit") << QStringLiteral("食塩相当量") << QStringLiteral(" ") << QStringLiteral("食塩相当量");
+}
+
+void TestTVSKList::nutrientNameWithUnit()
+{
+    QFETCH(QString, name);
+    QFETCH(QString, unit);
+    QFETCH(QString, shown);
+    NutritionProperty p;
+    p.Name = name;
+    p.PTanni = unit;
+    QCOMPARE(p.NameWithUnit(), shown);
 }
 
 QTEST_GUILESS_MAIN(TestTVSKList)

@@ -166,9 +166,12 @@ private slots:
     void renameCutsToTwentyCharacters();
     void renameKeyFilterAndEmptyName();
     void actionsFollowTheCurrentEntry();
-    void searchAllFoldersWithEmptyTextListsEveryFood();
+    void searchAllFoldersWithEmptyTextListsTheChosenFolder();
     void searchSelectedFolderByName();
+    void switchingTheScopeRefreshesTheSearch();
     void sortNutrientColumnNumerically();
+    void sortStaysWhenTheFolderChanges();
+    void cutEntryIsDimmedUntilPasted();
     void sortNamesByCollation();
     void deleteAsksFirst();
     void deleteFolderAsksWithItsName();
@@ -209,7 +212,7 @@ void TestFoodLibrary::windowShowsFoodsWithNutrientColumns()
     QCOMPARE(list->headerItem()->text(list->columnCount() - 1), QStringLiteral("更新日時"));
     QCOMPARE(list->columnWidth(0), 200);
     for (int c = 0; c < cat->Count(); ++c) {
-        QCOMPARE(list->headerItem()->text(c + 1), cat->Get(c)->Name);
+        QCOMPARE(list->headerItem()->text(c + 1), cat->Get(c)->NameWithUnit());
         QCOMPARE(list->isColumnHidden(c + 1), !cat->Get(c)->Visible);
         // 80 wide, or wider for a long name.
         if (cat->Get(c)->Visible)
@@ -218,6 +221,9 @@ void TestFoodLibrary::windowShowsFoodsWithNutrientColumns()
     QCOMPARE(listNames(list), QStringList{QStringLiteral("ごはん")});
     const int ene = cat->indexOf(cat->NameGet(QStringLiteral("Ene"))) + 1;
     QCOMPARE(list->topLevelItem(0)->text(ene), cat->NameGet(QStringLiteral("Ene"))->formatValue(food->Get(QStringLiteral("Ene"))));
+    // The unit in the heading.
+    QCOMPARE(list->headerItem()->text(ene), QStringLiteral("エネルギー (kcal)"));
+    QCOMPARE(list->headerItem()->toolTip(ene), QStringLiteral("エネルギー (kcal)"));
     QVERIFY(food->Get(QStringLiteral("Ene")) > 100);
     QCOMPARE(list->topLevelItem(0)->text(list->columnCount() - 1), food->FileDate().toString(QStringLiteral("yyyy/MM/dd hh:mm:ss")));
 }
@@ -365,7 +371,7 @@ void TestFoodLibrary::actionsFollowTheCurrentEntry()
     QTRY_VERIFY(enabled(A::acFileDelete));
 }
 
-void TestFoodLibrary::searchAllFoldersWithEmptyTextListsEveryFood()
+void TestFoodLibrary::searchAllFoldersWithEmptyTextListsTheChosenFolder()
 {
     FoodLibSession s;
     TVTFile *f1 = s.lib()->CreateNewFolder(s.lib()->Root());
@@ -378,13 +384,26 @@ void TestFoodLibrary::searchAllFoldersWithEmptyTextListsEveryFood()
     QCOMPARE(listNames(win.list()), QStringList{QStringLiteral("中")});
     QTest::mouseClick(win.w.findAllButton(), Qt::LeftButton);
     QVERIFY(win.w.findAllButton()->isChecked());
+    // Nothing to search for: the chosen folder, not every food of the library.
     QTest::mouseClick(win.w.findButton(), Qt::LeftButton);
     QVERIFY(win.w.Filtering);
-    QStringList names = listNames(win.list());
-    names.sort();
-    QStringList all{QStringLiteral("上"), QStringLiteral("中"), QStringLiteral("下")};
-    all.sort();
-    QCOMPARE(names, all);
+    QCOMPARE(listNames(win.list()), QStringList{QStringLiteral("中")});
+    win.w.TreeItem(f1->FileCode())->setExpanded(true);
+    click(win.tree(), win.w.TreeItem(f2->FileCode()));
+    QVERIFY(!win.w.Filtering);
+    QCOMPARE(listNames(win.list()), QStringList{QStringLiteral("下")});
+    QTest::keyClick(win.w.filterEdit(), Qt::Key_Return);
+    QCOMPARE(listNames(win.list()), QStringList{QStringLiteral("下")});
+    // With a text, every folder.
+    typeText(win.w.filterEdit(), QStringLiteral("中"));
+    QTest::keyClick(win.w.filterEdit(), Qt::Key_Return);
+    QCOMPARE(listNames(win.list()), QStringList{QStringLiteral("中")});
+    // Choosing the folder that is already chosen shows that folder again.
+    click(win.tree(), win.w.TreeItem(f2->FileCode()));
+    QVERIFY(!win.w.Filtering);
+    QCOMPARE(listNames(win.list()), QStringList{QStringLiteral("下")});
+    QTest::keyClick(win.w.filterEdit(), Qt::Key_Return);
+    QCOMPARE(listNames(win.list()), QStringList{QStringLiteral("中")});
     // Choosing a folder again ends the search.
     click(win.tree(), win.tree()->topLevelItem(0));
     QVERIFY(!win.w.Filtering);
@@ -408,6 +427,29 @@ void TestFoodLibrary::searchSelectedFolderByName()
     QStringList names = listNames(win.list());
     names.sort();
     QCOMPARE(names, (QStringList{QStringLiteral("ごはん大盛"), QStringLiteral("白ごはん")}));
+}
+
+void TestFoodLibrary::switchingTheScopeRefreshesTheSearch()
+{
+    FoodLibSession s;
+    TVTFile *folder = s.lib()->CreateNewFolder(s.lib()->Root());
+    rice(s, QStringLiteral("白ごはん"), 10);
+    rice(s, QStringLiteral("ごはん大盛"), 20, folder);
+    rice(s, QStringLiteral("みそ汁"), 30, folder);
+    Window win(s);
+    click(win.tree(), win.w.TreeItem(folder->FileCode()));
+    QTest::mouseClick(win.w.findAllButton(), Qt::LeftButton);
+    // Not searching yet: choosing the scope leaves the folder's list alone.
+    QCOMPARE(listNames(win.list()), (QStringList{QStringLiteral("ごはん大盛"), QStringLiteral("みそ汁")}));
+    typeText(win.w.filterEdit(), QStringLiteral("ごはん"));
+    QTest::mouseClick(win.w.findButton(), Qt::LeftButton);
+    QCOMPARE(listNames(win.list()), (QStringList{QStringLiteral("白ごはん"), QStringLiteral("ごはん大盛")}));
+    // Back to the chosen folder only: the results follow at once, without pressing "検 索".
+    QTest::mouseClick(win.w.findFolderButton(), Qt::LeftButton);
+    QVERIFY(win.w.findFolderButton()->isChecked());
+    QCOMPARE(listNames(win.list()), QStringList{QStringLiteral("ごはん大盛")});
+    QTest::mouseClick(win.w.findAllButton(), Qt::LeftButton);
+    QCOMPARE(listNames(win.list()), (QStringList{QStringLiteral("白ごはん"), QStringLiteral("ごはん大盛")}));
 }
 
 void TestFoodLibrary::sortNutrientColumnNumerically()
@@ -438,6 +480,87 @@ void TestFoodLibrary::sortNutrientColumnNumerically()
     QCOMPARE(listNames(win.list()), (QStringList{QStringLiteral("A"), QStringLiteral("B"), QStringLiteral("C")}));
 }
 
+void TestFoodLibrary::sortStaysWhenTheFolderChanges()
+{
+    FoodLibSession s;
+    TVTFile *folder = s.lib()->CreateNewFolder(s.lib()->Root());
+    rice(s, QStringLiteral("A"), 60);
+    rice(s, QStringLiteral("B"), 150);
+    rice(s, QStringLiteral("C"), 10);
+    rice(s, QStringLiteral("D"), 200, folder);
+    rice(s, QStringLiteral("E"), 5, folder);
+    rice(s, QStringLiteral("F"), 90, folder);
+    Window win(s);
+    const TNutritionPropertys *cat = TNutritionPropertys::instance();
+    const int ene = cat->indexOf(cat->NameGet(QStringLiteral("Ene"))) + 1;
+    QHeaderView *h = win.list()->header();
+    auto clickHeader = [&](int column) {
+        QTest::mouseClick(h->viewport(), Qt::LeftButton, {}, QPoint(h->sectionViewportPosition(column) + 10, h->height() / 2));
+    };
+    clickHeader(ene);
+    QCOMPARE(listNames(win.list()), (QStringList{QStringLiteral("C"), QStringLiteral("A"), QStringLiteral("B")}));
+    click(win.tree(), win.w.TreeItem(folder->FileCode()));
+    QCOMPARE(listNames(win.list()), (QStringList{QStringLiteral("E"), QStringLiteral("F"), QStringLiteral("D")}));
+    QCOMPARE(h->sortIndicatorSection(), ene);
+    clickHeader(ene);
+    QCOMPARE(listNames(win.list()), (QStringList{QStringLiteral("D"), QStringLiteral("F"), QStringLiteral("E")}));
+    click(win.tree(), win.tree()->topLevelItem(0));
+    QCOMPARE(listNames(win.list()), (QStringList{QStringLiteral("B"), QStringLiteral("A"), QStringLiteral("C")}));
+    QCOMPARE(h->sortIndicatorOrder(), Qt::DescendingOrder);
+    // A search and a refresh after a change keep it too.
+    QTest::mouseClick(win.w.findAllButton(), Qt::LeftButton);
+    typeText(win.w.filterEdit(), QStringLiteral("D"));
+    QTest::keyClick(win.w.filterEdit(), Qt::Key_Return);
+    QCOMPARE(listNames(win.list()), QStringList{QStringLiteral("D")});
+    click(win.tree(), win.tree()->topLevelItem(0));
+    rice(s, QStringLiteral("G"), 100);
+    s.lib()->RefreshAllForms(s.lib()->Root());
+    QCOMPARE(listNames(win.list()), (QStringList{QStringLiteral("B"), QStringLiteral("G"), QStringLiteral("A"), QStringLiteral("C")}));
+}
+
+void TestFoodLibrary::cutEntryIsDimmedUntilPasted()
+{
+    FoodLibSession s;
+    TVTFile *folder = s.lib()->CreateNewFolder(s.lib()->Root());
+    TKyoRyouriFile *a = rice(s, QStringLiteral("A"), 10);
+    TKyoRyouriFile *b = rice(s, QStringLiteral("B"), 10);
+    const int codeA = a->FileCode(), codeB = b->FileCode();
+    Window win(s);
+    const QColor dim = win.list()->palette().color(QPalette::Disabled, QPalette::Text);
+    QVERIFY(dim != win.list()->palette().color(QPalette::Active, QPalette::Text));
+    auto dimmed = [&](int code) {
+        QTreeWidgetItem *item = win.w.ListItem(code);
+        return item && item->foreground(0).color() == dim && item->foreground(win.list()->columnCount() - 1).color() == dim;
+    };
+    QVERIFY(!dimmed(codeA));
+    click(win.list(), win.w.ListItem(codeA));
+    win.w.action(A::acCut)->trigger();
+    QCOMPARE(TVTClipBord::instance()->Count(), 1);
+    // Shown as cut at once, while it still lies where it was.
+    QVERIFY(dimmed(codeA));
+    QVERIFY(!dimmed(codeB));
+    // Copying something else takes the mark away; cutting again brings it back.
+    click(win.list(), win.w.ListItem(codeB));
+    win.w.action(A::acVTCopy)->trigger();
+    QVERIFY(!dimmed(codeA));
+    QVERIFY(!dimmed(codeB));
+    click(win.list(), win.w.ListItem(codeA));
+    win.w.action(A::acCut)->trigger();
+    QVERIFY(dimmed(codeA));
+    // Still dimmed after the list is filled again (another folder and back).
+    click(win.tree(), win.w.TreeItem(folder->FileCode()));
+    click(win.tree(), win.tree()->topLevelItem(0));
+    QVERIFY(dimmed(codeA));
+    // Pasted: moved and shown as any other food.
+    click(win.tree(), win.w.TreeItem(folder->FileCode()));
+    win.w.action(A::acPast)->trigger();
+    QCOMPARE(listNames(win.list()), QStringList{QStringLiteral("A")});
+    const int moved = win.list()->topLevelItem(0)->data(0, Qt::UserRole).toInt();
+    QVERIFY(!dimmed(moved));
+    QCOMPARE(storedParent(s, moved), folder->FileCode());
+    QVERIFY(!s.lib()->GetItem(codeA));
+}
+
 void TestFoodLibrary::sortNamesByCollation()
 {
     FoodLibSession s;
@@ -463,7 +586,8 @@ void TestFoodLibrary::deleteAsksFirst()
     {
         MessageBoxAnswerer answers({QMessageBox::No});
         win.w.action(A::acFileDelete)->trigger();
-        QCOMPARE(answers.texts, QStringList{QStringLiteral("A ") + VTMessages::Msg14});
+        // The name quoted, as Japanese quotes a name.
+        QCOMPARE(answers.texts, QStringList{QStringLiteral("「A」") + VTMessages::Msg14});
     }
     QCOMPARE(foodCount(s), 3);
     {
@@ -498,7 +622,7 @@ void TestFoodLibrary::deleteFolderAsksWithItsName()
     click(win.tree(), win.w.TreeItem(folderCode));
     MessageBoxAnswerer answers({QMessageBox::Yes});
     win.w.action(A::acFileDelete)->trigger();
-    QCOMPARE(answers.texts, QStringList{QStringLiteral("フォルダ \"新しいフォルダ\" ") + VTMessages::Msg15});
+    QCOMPARE(answers.texts, QStringList{QStringLiteral("フォルダ「新しいフォルダ」") + VTMessages::Msg15});
     QVERIFY(!s.lib()->GetItem(folderCode));
     QCOMPARE(foodCount(s), 1);
     QVERIFY(s.lib()->GetItem(outside->FileCode()));
@@ -691,8 +815,9 @@ void TestFoodLibrary::droppedFoodFileIsImported()
     MessageBoxAnswerer answers({QMessageBox::Ok});
     QVERIFY(dropOn(win.list(), emptyListSpace(win.list()), &data));
     QTRY_COMPARE(listNames(win.list()), QStringList{QStringLiteral("持ち帰りごはん")});
-    // The import has returned: a message would have been answered and recorded by now.
-    QVERIFY(answers.texts.isEmpty());
+    // Once every file is read, the window says how many and into which folder.
+    QTRY_VERIFY(answers.done());
+    QCOMPARE(answers.texts, QStringList{QStringLiteral("1個のファイルを読み込みました。\r読み込み先：食品 > 新しいフォルダ")});
     QCOMPARE(foodCount(s), 2);
     const int made = win.list()->topLevelItem(0)->data(0, Qt::UserRole).toInt();
     QCOMPARE(storedParent(s, made), folder->FileCode());
@@ -769,7 +894,13 @@ void TestFoodLibrary::exportWritesFileIntoChosenFolder()
     click(win.list(), win.w.ListItem(a->FileCode()));
     click(win.list(), win.w.ListItem(b->FileCode()), Qt::ControlModifier);
     answerFileDialog(out.path());
-    win.w.action(A::acExpFile)->trigger();
+    {
+        // It says how many files it wrote, and where.
+        MessageBoxAnswerer answers({QMessageBox::Ok});
+        win.w.action(A::acExpFile)->trigger();
+        QCOMPARE(answers.texts, QStringList{QStringLiteral("2個のファイルをエクスポートしました。\r保存先：")
+                                            + QDir::toNativeSeparators(out.path())});
+    }
     QVERIFY(QFile::exists(out.path() + QStringLiteral("/A.VTF")));
     QVERIFY(QFile::exists(out.path() + QStringLiteral("/B.VTF")));
     // Cancelling the folder dialog writes nothing.

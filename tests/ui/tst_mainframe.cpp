@@ -11,11 +11,24 @@
 #include "ui/core/TConfigForm.h"
 #include "ui/core/TKyoMainFrm.h"
 #include "ui/core/TKyofrmMainMenu.h"
+#include "ui/core/TKyofrmVersion.h"
 #include "ui/core/TfrmBackUp.h"
+#include "ui/core/VTApplication.h"
 #include "ui/dishes/TKyoListRy.h"
 #include "ui/menus/TKyoListKo.h"
 
+#include "core/VTBackup.h"
+#include "core/TVortana.h"
+
+#include <QCloseEvent>
+#include <QDragEnterEvent>
+#include <QDropEvent>
 #include <QFile>
+#include <QImage>
+#include <QLabel>
+#include <QMimeData>
+#include <QPushButton>
+#include <QWindow>
 #include <QGroupBox>
 #include <QListWidget>
 #include <QMdiArea>
@@ -25,6 +38,9 @@
 #include <QSignalSpy>
 #include <QTabWidget>
 #include <QTest>
+
+using Closer = std::function<void(QWidget *window)>;
+Q_DECLARE_METATYPE(Closer)
 
 namespace {
 QStringList windowMenuEntries(const TKyoMainFrm &frame)
@@ -57,7 +73,13 @@ private slots:
     void exitAsksAndOffersBackup();
     void exitAfterFailedStartAsksOnlyTheExitQuestion();
     void settingsStoreVisibility();
+    void exclusiveWindowRestoresTheFrame_data();
+    void exclusiveWindowRestoresTheFrame();
+    void maximisedChildDoesNotSpoilTheNextOnes();
+    void backupRefusesOtherFilesBeforeAsking_data();
+    void backupRefusesOtherFilesBeforeAsking();
     void backupWindowRestoresDamagedFileChangesNothing();
+    void productWindowShowsNoPlaceholderContacts();
 
 private:
     std::unique_ptr<TestDataFolder> m_data;
@@ -75,6 +97,17 @@ void TestMainFrame::startsOnDataFolder()
         TKyoMainFrm frame;
         QVERIFY2(!frame.StartingErrorOccurred, qPrintable(frame.startError()));
         QCOMPARE(frame.windowTitle(), QStringLiteral("VortanaV3 栄養計算編"));
+        {
+            // The desktop adds the program's display name to a title that does not already end with
+            // it: the frame's title shows the name once. (The names are put back: the test's
+            // temporary folders are named after the application.)
+            const QString org = QCoreApplication::organizationName(), name = QCoreApplication::applicationName();
+            VTApplication::setIdentity();
+            const QString display = QGuiApplication::applicationDisplayName();
+            QCoreApplication::setOrganizationName(org);
+            QCoreApplication::setApplicationName(name);
+            QVERIFY(frame.windowTitle().endsWith(display));
+        }
         QCOMPARE(frame.systemMenu()->title(), QStringLiteral("システム"));
         QCOMPARE(frame.windowMenu()->title(), QStringLiteral("ウィンドウ"));
         QStringList items;
@@ -114,6 +147,24 @@ void TestMainFrame::mainMenuButtons()
     QCOMPARE(menu->button(2)->caption1(), QStringLiteral("\u3000\u3000セットメニュー"));
     QCOMPARE(menu->button(2)->caption2(), QStringLiteral("\u3000ライブラリ"));
     QCOMPARE(menu->button(8)->caption2(), QStringLiteral("終 了"));
+    // The captions' leading blanks do not push the text off centre.
+    for (int number : {2, 3}) {
+        const QImage img = menu->button(number)->grab().toImage();
+        const QColor ink(20, 40, 90);
+        int left = img.width(), right = -1;
+        for (int y = 0; y < img.height(); ++y)
+            for (int x = 0; x < img.width(); ++x) {
+                const QColor c = img.pixelColor(x, y);
+                if (qAbs(c.red() - ink.red()) + qAbs(c.green() - ink.green()) + qAbs(c.blue() - ink.blue()) < 60) {
+                    left = qMin(left, x);
+                    right = qMax(right, x);
+                }
+            }
+        QVERIFY2(right > left, "no caption drawn");
+        QVERIFY2(qAbs(left - (img.width() - 1 - right)) <= 8,
+                 qPrintable(QStringLiteral("button %1: %2 px left, %3 px right").arg(number).arg(left).arg(img.width() - 1 - right)));
+        QCOMPARE(menu->button(number)->accessibleName(), number == 2 ? QStringLiteral("セットメニュー ライブラリ") : QStringLiteral("食品ライブラリ"));
+    }
     // Hover colours.
     TplButton *b = menu->button(6);
     QCOMPARE(b->color1(), TplButton::fromStored(TKyofrmMainMenu::DefColor1));
@@ -279,7 +330,9 @@ void TestMainFrame::settingsStoreVisibility()
     QVERIFY(!cfg->basisGroup()->isVisible());
     QCOMPARE(cfg->nutrientList()->count(), 61);
     QListWidgetItem *kj = cfg->nutrientList()->item(0);
-    QCOMPARE(kj->text(), TNutritionPropertys::instance()->Get(0)->Name);
+    // The two energies with their units, told apart.
+    QCOMPARE(kj->text(), QStringLiteral("エネルギー (kJ)"));
+    QCOMPARE(cfg->nutrientList()->item(1)->text(), QStringLiteral("エネルギー (kcal)"));
     QCOMPARE(kj->checkState(), Qt::Unchecked);
     kj->setCheckState(Qt::Checked);
     cfg->printDateYes()->setChecked(true);
@@ -294,16 +347,217 @@ void TestMainFrame::settingsStoreVisibility()
     again.setExitConfirmed(true);
 }
 
+void TestMainFrame::exclusiveWindowRestoresTheFrame_data()
+{
+    QTest::addColumn<QString>("window");
+    QTest::addColumn<Closer>("closeIt");
+    auto button = [](QWidget *w) {
+        const QList<QPushButton *> buttons = w->findChildren<QPushButton *>();
+        for (QPushButton *b : buttons)
+            if (b->text() == QStringLiteral("閉じる") && b->isVisible())
+                return b;
+        return static_cast<QPushButton *>(nullptr);
+    };
+    const Closer esc = [](QWidget *w) { QTest::keyClick(w, Qt::Key_Escape); };
+    const Closer closeButton = [button](QWidget *w) {
+        QPushButton *b = button(w);
+        QVERIFY(b);
+        QTest::mouseClick(b, Qt::LeftButton);
+    };
+    // The title bar's close button and Alt+F4 reach a top-level window as the window manager's close
+    // request.
+    const Closer windowManager = [](QWidget *w) {
+        QCloseEvent close;
+        QCoreApplication::sendEvent(w->windowHandle(), &close);
+    };
+    // The close button of a window inside the frame closes its frame window.
+    const Closer frameWindowClose = [](QWidget *w) { QVERIFY(w->parentWidget()->close()); };
+    QTest::newRow("settings, Esc") << QStringLiteral("settings") << esc;
+    QTest::newRow("settings, title bar × or Alt+F4") << QStringLiteral("settings") << windowManager;
+    QTest::newRow("settings, 閉じる") << QStringLiteral("settings") << closeButton;
+    QTest::newRow("backup, Esc") << QStringLiteral("backup") << esc;
+    QTest::newRow("backup, title bar ×") << QStringLiteral("backup") << frameWindowClose;
+    QTest::newRow("backup, 閉じる") << QStringLiteral("backup") << closeButton;
+}
+
+void TestMainFrame::exclusiveWindowRestoresTheFrame()
+{
+    QFETCH(QString, window);
+    QFETCH(Closer, closeIt);
+    TKyoMainFrm frame;
+    QVERIFY(startFrame(frame));
+    QTRY_VERIFY(frame.mainMenu());
+    QPointer<QWidget> w;
+    {
+        MessageBoxAnswerer answers({QMessageBox::Yes});
+        if (window == QStringLiteral("settings")) {
+            frame.ShowSettings();
+            QTRY_VERIFY(frame.configForm());
+            w = frame.configForm();
+            QVERIFY(QTest::qWaitForWindowExposed(w));
+        } else {
+            QTest::mouseClick(frame.mainMenu()->button(6), Qt::LeftButton);
+            QTRY_VERIFY(frame.backUpWindow());
+            w = frame.backUpWindow();
+        }
+        QTRY_VERIFY(answers.done());
+    }
+    QTRY_VERIFY(!frame.mainMenu());
+    QVERIFY(!frame.systemMenu()->isEnabled());
+    const bool visibleBefore = TNutritionPropertys::instance()->Get(0)->Visible;
+    if (auto *cfg = qobject_cast<TConfigForm *>(w.data()))
+        cfg->nutrientList()->item(0)->setCheckState(visibleBefore ? Qt::Unchecked : Qt::Checked);
+    closeIt(w);
+    QTRY_VERIFY(!w);
+    // The frame is back: system menu on, main menu shown and listed, F1 answers.
+    QTRY_VERIFY(frame.systemMenu()->isEnabled());
+    QTRY_VERIFY(frame.mainMenu());
+    QVERIFY(frame.mainMenu()->isVisible());
+    QCOMPARE(windowMenuEntries(frame), QStringList{QStringLiteral("メインメニュー")});
+    QTest::keyClick(&frame, Qt::Key_F1);
+    QCOMPARE(frame.mdiArea()->activeSubWindow()->widget(), frame.mainMenu());
+    // The settings were stored whichever way they were closed.
+    if (window == QStringLiteral("settings"))
+        QCOMPARE(TNutritionPropertys::instance()->Get(0)->Visible, !visibleBefore);
+    frame.setExitConfirmed(true);
+}
+
+void TestMainFrame::maximisedChildDoesNotSpoilTheNextOnes()
+{
+    TKyoMainFrm frame;
+    frame.resize(1200, 800);
+    QVERIFY(startFrame(frame));
+    QTRY_VERIFY(frame.mainMenu());
+    auto sub = [](QWidget *w) { return qobject_cast<QMdiSubWindow *>(w->parentWidget()); };
+    const QSize menuSize = sub(frame.mainMenu())->size();
+    QTest::mouseClick(frame.mainMenu()->button(3), Qt::LeftButton);
+    QTRY_VERIFY(frame.foodLibraryWindow());
+    QMdiSubWindow *library = sub(frame.foodLibraryWindow());
+    library->showMaximized();
+    QTRY_VERIFY(library->isMaximized());
+    // A library opened beside it opens in its own state.
+    frame.ShowSetMenuLibrary();
+    QTRY_VERIFY(frame.setMenuLibraryWindow());
+    QVERIFY(!sub(frame.setMenuLibraryWindow())->isMaximized());
+    sub(frame.setMenuLibraryWindow())->close();
+    QTRY_VERIFY(!frame.setMenuLibraryWindow());
+    frame.mdiArea()->setActiveSubWindow(library);
+    QTRY_VERIFY(library->isMaximized());
+    // Closing the maximised library: the main menu comes back as it was, not filling the frame.
+    QTest::mouseClick(frame.foodLibraryWindow()->closeButton(), Qt::LeftButton);
+    QTRY_VERIFY(!frame.foodLibraryWindow());
+    QMdiSubWindow *menu = sub(frame.mainMenu());
+    frame.MainMenuShow();
+    QTest::qWait(50);
+    QVERIFY(!menu->isMaximized());
+    QCOMPARE(menu->size(), menuSize);
+    // Windows of a fixed layout refuse to be maximised and offer no maximise button.
+    QVERIFY(!(menu->windowFlags() & Qt::WindowMaximizeButtonHint));
+    menu->showMaximized();
+    QTRY_VERIFY(!menu->isMaximized());
+    QTRY_COMPARE(menu->size(), menuSize);
+    // The backup window opens whole, its 閉じる button in view, even after a maximised window.
+    QTest::mouseClick(frame.mainMenu()->button(3), Qt::LeftButton);
+    QTRY_VERIFY(frame.foodLibraryWindow());
+    sub(frame.foodLibraryWindow())->showMaximized();
+    QTRY_VERIFY(sub(frame.foodLibraryWindow())->isMaximized());
+    frame.mdiArea()->setActiveSubWindow(menu);
+    MessageBoxAnswerer answers({QMessageBox::Yes});
+    QTest::mouseClick(frame.mainMenu()->button(6), Qt::LeftButton);
+    QTRY_VERIFY(frame.backUpWindow());
+    QMdiSubWindow *backup = sub(frame.backUpWindow());
+    QTest::qWait(50);
+    QVERIFY(!backup->isMaximized());
+    QVERIFY(frame.backUpWindow()->closeButton()->isVisible());
+    QVERIFY(backup->geometry().contains(frame.backUpWindow()->closeButton()->mapTo(backup, QPoint(0, 0))));
+    backup->showMaximized();
+    QTRY_VERIFY(!backup->isMaximized());
+    frame.setExitConfirmed(true);
+}
+
+void TestMainFrame::backupRefusesOtherFilesBeforeAsking_data()
+{
+    QTest::addColumn<QByteArray>("content");
+    QTest::addColumn<bool>("chosen"); // chosen with ファイルを選択…, else dropped
+    QTest::addColumn<QString>("message");
+    const QString notOurs = QStringLiteral("このファイルは「ヴォルタナ栄養計算編」の\rバックアップファイルではありません。");
+    QTest::newRow("text file, chosen") << QByteArray("Hello, this is not a backup.\n") << true << notOurs;
+    QTest::newRow("text file, dropped") << QByteArray("Hello, this is not a backup.\n") << false << notOurs;
+    QTest::newRow("empty file, chosen") << QByteArray() << true << notOurs;
+    QTest::newRow("another edition's backup") << QByteArray("VTA\x03\x01\x01\0\0\x04\0\0\0", 12) << true
+                                              << QStringLiteral("このファイルは「") + VTBackup::productName("VTA")
+                                                     + QStringLiteral("」のバックアップファイルです。\r本ソフトウェア「ヴォルタナ栄養計算編」へ読み込む事は出来ません。");
+    QTest::newRow("version 3.0") << QByteArray("VTB\x03\x00\x05\0\0\x04\0\0\0", 12) << false
+                                 << QStringLiteral("このファイルはバージョン3.0.5のバックアップファイルです。\r本バージョンでは読み込むことが出来ません。");
+    // Its records promise more than the file holds.
+    QTest::newRow("cut short") << QByteArray("VTB\x03\x01\x01\0\0\x04\0\0\0", 12) + QByteArray(40, 'x') << true
+                               << QStringLiteral("バックアップ読み込み中にエラーが発生しました。\r");
+}
+
+void TestMainFrame::backupRefusesOtherFilesBeforeAsking()
+{
+    QFETCH(QByteArray, content);
+    QFETCH(bool, chosen);
+    QFETCH(QString, message);
+    QTemporaryDir out;
+    const QString path = out.path() + QStringLiteral("/data.VTB");
+    {
+        QFile f(path);
+        QVERIFY(f.open(QIODevice::WriteOnly));
+        f.write(content);
+    }
+    TKyoMainFrm frame;
+    QVERIFY(startFrame(frame));
+    frame.ShowBackUp();
+    QTRY_VERIFY(frame.backUpWindow());
+    TfrmBackUp *backup = frame.backUpWindow();
+    backup->tabs()->setCurrentIndex(1);
+    QCOMPARE(backup->chooseButton()->text(), QStringLiteral("ファイルを選択…"));
+    QCOMPARE(backup->chooseButton()->accessibleName(), QStringLiteral("ファイルを選択…"));
+    QVERIFY(backup->chooseButton()->isVisible());
+    MessageBoxAnswerer answers({QMessageBox::Ok, QMessageBox::No});
+    if (chosen) {
+        answerFileDialog(path);
+        QTest::mouseClick(backup->chooseButton(), Qt::LeftButton);
+    } else {
+        QMimeData data;
+        data.setUrls({QUrl::fromLocalFile(path)});
+        const QPoint pos = backup->dropPanel()->rect().center();
+        QDragEnterEvent enter(pos, Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+        QCoreApplication::sendEvent(backup->dropPanel(), &enter);
+        QVERIFY(enter.isAccepted());
+        QDropEvent drop(QPointF(pos), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+        QCoreApplication::sendEvent(backup->dropPanel(), &drop);
+    }
+    QTRY_COMPARE(answers.texts.size(), 1);
+    QTest::qWait(100);
+    // One message, and no question whether to read it.
+    QCOMPARE(answers.texts.size(), 1);
+    QVERIFY2(answers.texts.first().startsWith(message), qPrintable(answers.texts.first()));
+    frame.setExitConfirmed(true);
+}
+
+void TestMainFrame::productWindowShowsNoPlaceholderContacts()
+{
+    TKyofrmVersion version(QStringLiteral("3.1.1.46"));
+    version.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&version));
+    QCOMPARE(version.windowTitle(), QStringLiteral("製品・サポート情報"));
+    // Contacts are the installation's: none set, none shown.
+    for (const char *name : {"lblContact", "lblWeb", "lblMail"})
+        QVERIFY(!version.findChild<QLabel *>(QLatin1String(name))->isVisible());
+    for (const QLabel *label : version.findChildren<QLabel *>())
+        QVERIFY2(!label->isVisible() || !label->text().contains(QStringLiteral("example")), qPrintable(label->text()));
+    QVERIFY(version.findChild<QLabel *>(QStringLiteral("lblCredit"))->isVisible());
+    // Room for its title beside the title bar's buttons.
+    QVERIFY(version.width() >= version.fontMetrics().horizontalAdvance(version.windowTitle()) * 2 + 160);
+    QVERIFY(!(version.windowFlags() & Qt::WindowMaximizeButtonHint));
+}
+
 void TestMainFrame::backupWindowRestoresDamagedFileChangesNothing()
 {
     QTemporaryDir out;
     const QString damaged = out.path() + QStringLiteral("/damaged.VTB");
-    {
-        QFile f(damaged);
-        QVERIFY(f.open(QIODevice::WriteOnly));
-        f.write("VTB\x03\x01\x01", 6);
-        f.write(QByteArray(200, '\x7f'));
-    }
     auto digest = [this]() {
         QByteArray all;
         for (const QString &f : VTDataFolder::dataFiles()) {
@@ -317,6 +571,21 @@ void TestMainFrame::backupWindowRestoresDamagedFileChangesNothing()
     QVERIFY(startFrame(frame));
     frame.ShowBackUp();
     QTRY_VERIFY(frame.backUpWindow());
+    {
+        // A backup of this folder with one byte of its contents changed.
+        TVortana *app = TVortana::instance();
+        QString err;
+        QVERIFY2(VTBackup::CreateBackUp(app->DBDirectry(), app->DataBases(), damaged, app->ProgramCode().toLatin1(), app->Maj(),
+                                        app->Min(), app->Rev(), &err),
+                 qPrintable(err));
+        QFile f(damaged);
+        QVERIFY(f.open(QIODevice::ReadWrite));
+        QVERIFY(f.seek(f.size() - 100));
+        char c = 0;
+        QVERIFY(f.getChar(&c));
+        QVERIFY(f.seek(f.size() - 100));
+        QVERIFY(f.putChar(char(c ^ 0x5a)));
+    }
     const size_t before = digest();
     {
         MessageBoxAnswerer answers({QMessageBox::Ok});
@@ -325,11 +594,15 @@ void TestMainFrame::backupWindowRestoresDamagedFileChangesNothing()
         QCOMPARE(answers.texts.value(0), QStringLiteral("ドロップするファイルは１個にしてください。"));
     }
     {
-        MessageBoxAnswerer answers({QMessageBox::Yes, QMessageBox::Ok, QMessageBox::Ok});
+        // A backup whose contents do not match its digests: it passes the first look, is asked
+        // about, then refused with one message.
+        MessageBoxAnswerer answers({QMessageBox::Yes, QMessageBox::Ok});
         frame.backUpWindow()->RestoreDropped({damaged});
         QTRY_VERIFY(answers.done());
         QVERIFY(answers.texts.value(0).endsWith(QStringLiteral("を読み込みます。よろしいですか？")));
-        QCOMPARE(answers.texts.value(2), QStringLiteral("バックアップ読み込み中にエラーが発生しました。"));
+        QVERIFY(answers.texts.value(1).startsWith(QStringLiteral("バックアップ読み込み中にエラーが発生しました。\r")));
+        QTest::qWait(100);
+        QCOMPARE(answers.texts.size(), 2);
     }
     QCOMPARE(digest(), before);
     frame.setExitConfirmed(true);

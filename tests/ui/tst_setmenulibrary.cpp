@@ -173,7 +173,8 @@ void TestSetMenuLibrary::droppedSetMenuFileIsImported()
     MessageBoxAnswerer answers({QMessageBox::Ok});
     QVERIFY(dropOn(win.list(), emptyListSpace(win.list()), &data));
     QTRY_COMPARE(listNames(win.list()), QStringList{QStringLiteral("持ち帰りセット")});
-    QVERIFY(answers.texts.isEmpty());
+    QTRY_VERIFY(answers.done());
+    QCOMPARE(answers.texts, QStringList{QStringLiteral("1個のファイルを読み込みました。\r読み込み先：セットメニュー > 新しいフォルダ")});
     QCOMPARE(setMenuCount(s), 2);
     const int made = win.list()->topLevelItem(0)->data(0, Qt::UserRole).toInt();
     QCOMPARE(s.scalar(QStringLiteral("SELECT Parent FROM Ko_Lib WHERE Code = ?"), {made}).toInt(), folder->FileCode());

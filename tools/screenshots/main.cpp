@@ -41,9 +41,12 @@
 #include <QFile>
 #include "ui/menus/TchgQuantity.h"
 
+#include <QAction>
+#include <QApplication>
 #include <QDir>
 #include <QKeyEvent>
 #include <QLineEdit>
+#include <QMessageBox>
 #include <QRadioButton>
 #include <QPushButton>
 #include <QTreeWidget>
@@ -138,6 +141,26 @@ void savePage(std::unique_ptr<TVSKPdf> doc, const QString &name)
         fprintf(stderr, "vt_screenshots: pdftoppm failed for %s\n", qPrintable(name));
 }
 
+// Saves the next message box as it appears, then answers it with its escape button (No).
+void saveNextMessageBox(const QString &name)
+{
+    auto *poll = new QTimer;
+    poll->setInterval(20);
+    QObject::connect(poll, &QTimer::timeout, poll, [poll, name]() {
+        for (QWidget *w : QApplication::topLevelWidgets()) {
+            auto *box = qobject_cast<QMessageBox *>(w);
+            if (box && box->isVisible()) {
+                poll->stop();
+                poll->deleteLater();
+                save(box, name);
+                box->reject();
+                return;
+            }
+        }
+    });
+    poll->start();
+}
+
 // The frame's window of a child.
 QWidget *frameWindow(QWidget *child)
 {
@@ -150,9 +173,6 @@ int main(int argc, char **argv)
 {
     qputenv("QT_QPA_PLATFORM", "offscreen");
     VTApplication app(argc, argv);
-    QCoreApplication::setOrganizationName(QStringLiteral("Kirabune"));
-    QCoreApplication::setApplicationName(QStringLiteral("Vortana/Kyo3.1"));
-    QGuiApplication::setApplicationDisplayName(QStringLiteral("Vortana V3 栄養計算編"));
     if (argc != 2) {
         fprintf(stderr, "usage: vt_screenshots OUT_DIR\n");
         return 2;
@@ -188,7 +208,7 @@ int main(int argc, char **argv)
         progress.SetMaxValue(4);
         progress.show();
         progress.IncValue();
-        progress.SetLabelCaption(QStringLiteral("VTR.mdb"));
+        progress.SetLabelCaption(TKyoMainFrm::compactionLabel(1, 4));
         save(&progress, QStringLiteral("03-progress"));
     }
     frame.ShowBackUp();
@@ -216,8 +236,25 @@ int main(int argc, char **argv)
     foods->listView()->setCurrentItem(foods->listView()->topLevelItem(0));
     save(frameWindow(foods), QStringLiteral("10-food-library-folder"));
     foods->findAllButton()->setChecked(true);
+    foods->filterEdit()->setText(QStringLiteral("の"));
     foods->Search();
     save(frameWindow(foods), QStringLiteral("11-food-library-search-all"));
+    foods->filterEdit()->clear();
+    foods->findFolderButton()->setChecked(true);
+
+    // The root folder: a food cut and waiting for its paste, then the question before a delete.
+    foods->SelectNode(0);
+    if (QTreeWidgetItem *first = foods->listView()->topLevelItem(0)) {
+        foods->listView()->setFocus();
+        foods->listView()->setCurrentItem(first);
+        foods->action(TBaseFileForm::acCut)->trigger();
+        foods->listView()->clearSelection();
+        foods->listView()->setCurrentItem(foods->listView()->topLevelItem(1));
+        save(frameWindow(foods), QStringLiteral("15-food-library-cut"));
+        foods->listView()->setCurrentItem(first);
+        saveNextMessageBox(QStringLiteral("16-question-delete"));
+        foods->action(TBaseFileForm::acFileDelete)->trigger();
+    }
 
     frame.ShowSetMenuLibrary();
     settle();

@@ -35,7 +35,8 @@ TConfigForm::TConfigForm(TVortana *app, TNutritionPropertys *catalogue, QWidget 
     m_list->setObjectName(QStringLiteral("CheckListBox1"));
     m_list->setMinimumWidth(150);
     for (const NutritionProperty *p : *catalogue) {
-        auto *item = new QListWidgetItem(p->Name, m_list);
+        // With the unit: "エネルギー (kcal)" and "エネルギー (kJ)" are told apart.
+        auto *item = new QListWidgetItem(p->NameWithUnit(), m_list);
         item->setFlags(item->flags() | Qt::ItemIsUserCheckable);
         item->setCheckState(p->Visible ? Qt::Checked : Qt::Unchecked);
     }
@@ -84,11 +85,22 @@ bool TConfigForm::Save()
     return ok;
 }
 
-void TConfigForm::closeEvent(QCloseEvent *event)
+void TConfigForm::saveOnce()
 {
     if (!m_saved) {
         m_saved = true;
         emit closedAndSaved(Save());
     }
+}
+
+void TConfigForm::done(int result)
+{
+    saveOnce();
+    QDialog::done(result);
+}
+
+void TConfigForm::closeEvent(QCloseEvent *event)
+{
+    saveOnce();
     QDialog::closeEvent(event);
 }

@@ -28,10 +28,17 @@ public:
 signals:
     void closedAndSaved(bool ok);
 
+public slots:
+    // Esc and the window's buttons end here; the window manager's close and close() go through
+    // closeEvent. Both store the choices, once.
+    void done(int result) override;
+
 protected:
     void closeEvent(QCloseEvent *event) override;
 
 private:
+    void saveOnce();
+
     TVortana *m_app;
     TNutritionPropertys *m_catalogue;
     QListWidget *m_list;

@@ -17,8 +17,10 @@
 #include "ui/core/TProgres.h"
 #include "ui/core/TfrmBackUp.h"
 #include "ui/ingredients/TZaiSctFrm.h"
+#include "ui/core/VTApplication.h"
 #include "ui/core/VTFileDialog.h"
 #include "ui/core/VTMessageBox.h"
+#include "ui/core/VTWindowState.h"
 #include "ui/dishes/TKyoListRy.h"
 #include "ui/documents/TBaseFileForm.h"
 #include "ui/menus/TKyoListKo.h"
@@ -46,9 +48,11 @@ TKyoMainFrm::TKyoMainFrm(QWidget *parent)
 {
     g_frame = this;
     setObjectName(QStringLiteral("KyoMainFrm"));
-    setWindowTitle(QStringLiteral("VortanaV3 栄養計算編"));
+    setWindowTitle(VTApplication::programTitle());
     m_mdi = new QMdiArea(this);
     m_mdi->setBackground(QBrush(QColor(0xE8, 0xEE, 0xF4)));
+    // Each window opens in its own state: a maximised library does not maximise the next window.
+    m_mdi->setOption(QMdiArea::DontMaximizeSubWindowOnActivation);
     setCentralWidget(m_mdi);
 
     N1 = menuBar()->addMenu(QStringLiteral("システム"));
@@ -211,10 +215,12 @@ void TKyoMainFrm::FormShow()
     }
 }
 
-QMdiSubWindow *TKyoMainFrm::addChildWindow(QWidget *window, const QString &caption)
+QMdiSubWindow *TKyoMainFrm::addChildWindow(QWidget *window, const QString &caption, ChildLayout layout)
 {
     window->setAttribute(Qt::WA_DeleteOnClose);
     QMdiSubWindow *sub = m_mdi->addSubWindow(window);
+    if (layout == clFixed)
+        VTWindowState::keepNormal(sub);
     sub->setWindowTitle(caption);
     sub->setAttribute(Qt::WA_DeleteOnClose);
     WndMenuAdd(sub, caption);
@@ -250,8 +256,7 @@ void TKyoMainFrm::MainMenuShow()
 {
     if (!m_mainMenu) {
         m_mainMenu = new TKyofrmMainMenu(this);
-        QMdiSubWindow *sub = addChildWindow(m_mainMenu, m_mainMenu->windowTitle());
-        sub->setWindowFlags(Qt::SubWindow | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
+        QMdiSubWindow *sub = addChildWindow(m_mainMenu, m_mainMenu->windowTitle(), clFixed);
         sub->adjustSize();
         sub->move((m_mdi->width() - sub->width()) / 2, qMax(0, (m_mdi->height() - sub->height()) / 3));
     }
@@ -375,7 +380,6 @@ void TKyoMainFrm::ShowBackUpFromMenu()
 {
     if (!askAllClosed(QStringLiteral("KyofrmMainMenu")))
         return;
-    MenuItemDisable();
     ShowBackUp();
     if (m_mainMenu)
         m_mainMenu->parentWidget()->close();
@@ -385,8 +389,9 @@ void TKyoMainFrm::ShowBackUp()
 {
     if (!m_backUp) {
         m_backUp = new TfrmBackUp(this);
-        QMdiSubWindow *sub = addChildWindow(m_backUp, m_backUp->windowTitle());
-        sub->resize(560, 380);
+        QMdiSubWindow *sub = addChildWindow(m_backUp, m_backUp->windowTitle(), clFixed);
+        exclusiveOpened(m_backUp);
+        sub->resize(560, 420);
         sub->move(qMax(0, (m_mdi->width() - sub->width()) / 2), qMax(0, (m_mdi->height() - sub->height()) / 3));
     }
     QMdiSubWindow *sub = qobject_cast<QMdiSubWindow *>(m_backUp->parentWidget());
@@ -396,10 +401,18 @@ void TKyoMainFrm::ShowBackUp()
     }
 }
 
-void TKyoMainFrm::backUpClosed()
+void TKyoMainFrm::exclusiveOpened(QWidget *window)
+{
+    MenuItemDisable();
+    // Destroyed is the one event every way of closing ends in (Esc, the close button, the window
+    // manager, a button of the window), so the frame never waits for a close it was not told about.
+    connect(window, &QObject::destroyed, this, &TKyoMainFrm::exclusiveClosed);
+}
+
+void TKyoMainFrm::exclusiveClosed()
 {
     // After a failed start that no restore repaired, the system menu stays off.
-    if (StartingErrorOccurred)
+    if (m_destroying || StartingErrorOccurred)
         return;
     MenuItemEnable();
     QTimer::singleShot(0, this, &TKyoMainFrm::MainMenuShow);
@@ -409,13 +422,10 @@ void TKyoMainFrm::ShowSettings()
 {
     if (!askAllClosed(QString()))
         return;
-    MenuItemDisable();
     m_config = new TConfigForm(m_app.get(), m_catalogue.get(), this);
     m_config->setAttribute(Qt::WA_DeleteOnClose);
-    connect(m_config, &TConfigForm::closedAndSaved, this, [this](bool) {
-        MenuItemEnable();
-        QTimer::singleShot(0, this, &TKyoMainFrm::MainMenuShow);
-    });
+    VTWindowState::keepNormal(m_config);
+    exclusiveOpened(m_config);
     m_config->show();
 }
 
@@ -496,23 +506,38 @@ void TKyoMainFrm::closeEvent(QCloseEvent *event)
     event->accept();
 }
 
+QString TKyoMainFrm::compactionLabel(int done, int total)
+{
+    return QStringLiteral("データを最適化しています（%1 / %2）").arg(done).arg(total);
+}
+
 void TKyoMainFrm::FormDestroy()
 {
-    // Child windows go first: they may still refer to the libraries and lists.
-    const QList<QMdiSubWindow *> windows = m_mdi->subWindowList();
-    for (QMdiSubWindow *w : windows)
-        delete w;
+    m_destroying = true;
+    // Child windows go first: they may still refer to the libraries and lists. Windows already closed
+    // and waiting for their deletion go too, while the frame can still answer their going.
+    delete m_config;
+    QList<QPointer<QMdiSubWindow>> windows;
+    for (QMdiSubWindow *w : m_mdi->findChildren<QMdiSubWindow *>())
+        windows.append(w);
+    for (const QPointer<QMdiSubWindow> &w : std::as_const(windows))
+        delete w.data();
     if (m_app) {
         releaseData();
         // Compaction only after a good start: a folder that failed to start is left exactly as it is.
         if (!StartingErrorOccurred) {
             TProgres progress;
             progress.SetFormCaption(QStringLiteral("終了処理中"));
-            progress.SetMaxValue(int(m_app->DataBases().size()));
-            progress.SetLabelCaption(QString());
+            const int total = int(m_app->DataBases().size());
+            progress.SetMaxValue(total);
+            progress.SetLabelCaption(compactionLabel(0, total));
             if (!qEnvironmentVariableIsSet("VORTANA_EXIT_AFTER_START"))
                 progress.show();
-            VTBackup::CompactDB(m_app->DBDirectry(), m_app->DataBases(), 3, [&progress]() { progress.IncValue(); });
+            int done = 0;
+            VTBackup::CompactDB(m_app->DBDirectry(), m_app->DataBases(), 3, [&progress, &done, total]() {
+                progress.IncValue();
+                progress.SetLabelCaption(compactionLabel(++done, total));
+            });
         }
     }
     m_app.reset();

@@ -57,8 +57,14 @@ public:
     TKyoKoFiles *setMenuLibrary() const { return m_setMenus.get(); }
     TKyoListKo *setMenuLibraryWindow() const;
 
+    // How a child window may be sized: windows laid out for one size (main menu, backup) are never
+    // maximised, whatever the window before them was.
+    enum ChildLayout { clResizable, clFixed };
     // Puts a window into the frame and lists it under "ウィンドウ" until it is destroyed.
-    QMdiSubWindow *addChildWindow(QWidget *window, const QString &caption);
+    QMdiSubWindow *addChildWindow(QWidget *window, const QString &caption, ChildLayout layout = clResizable);
+    // A window that needs every other one closed (settings, backup, ingredient data) is open: the
+    // system menu is off until it is destroyed, however it was closed, and then the main menu comes back.
+    void exclusiveOpened(QWidget *window);
 
     // Closes every child window except the spared ones. Returns false (and stops) as soon as a window
     // declines to close, so that the operation that asked is cancelled instead of asking forever.
@@ -78,8 +84,12 @@ public:
     // data opened, which also repairs a failed start.
     void releaseData();
     bool reloadData(bool restored);
-    // The backup window went away: the system menu and the main menu come back.
-    void backUpClosed();
+    // An exclusive window went away: the system menu and the main menu come back (not after a failed
+    // start that no restore repaired).
+    void exclusiveClosed();
+
+    // What the progress window says while the data databases are compacted at exit.
+    static QString compactionLabel(int done, int total);
 
     // Answers the exit question without asking (scripted runs).
     void setExitConfirmed(bool confirmed) { m_exitConfirmed = confirmed; }
@@ -119,6 +129,7 @@ private:
     QMenu *N4 = nullptr;
     bool m_shownOnce = false;
     bool m_exitConfirmed = false;
+    bool m_destroying = false;
     QString m_startError;
     QPointer<TKyofrmMainMenu> m_mainMenu;
     QPointer<TfrmBackUp> m_backUp;

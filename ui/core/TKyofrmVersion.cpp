@@ -1,5 +1,7 @@
 #include "ui/core/TKyofrmVersion.h"
 
+#include "ui/core/VTWindowState.h"
+
 #include <QDesktopServices>
 #include <QDialogButtonBox>
 #include <QLabel>
@@ -9,11 +11,12 @@
 #include <QVBoxLayout>
 
 namespace {
-// Contact details are installation data (system settings SupportWeb, SupportMail).
-QString setting(const QString &key, const QString &fallback)
+// Contact details are installation data (system settings SupportContact, SupportWeb, SupportMail);
+// none is shown until the installation sets it.
+QString setting(const QString &key)
 {
     QSettings s(QSettings::NativeFormat, QSettings::SystemScope, QStringLiteral("Kirabune"), QStringLiteral("Vortana/Kyo3.1"));
-    return s.value(key, fallback).toString();
+    return s.value(key).toString().trimmed();
 }
 } // namespace
 
@@ -31,8 +34,9 @@ QString TKyofrmVersion::dataCredit()
 TKyofrmVersion::TKyofrmVersion(const QString &version, QWidget *parent)
     : QDialog(parent)
 {
-    const QString kWeb = setting(QStringLiteral("SupportWeb"), QStringLiteral("https://support.vortana.example/"));
-    const QString kMail = setting(QStringLiteral("SupportMail"), QStringLiteral("support@vortana.example"));
+    const QString contact = setting(QStringLiteral("SupportContact"));
+    const QString kWeb = setting(QStringLiteral("SupportWeb"));
+    const QString kMail = setting(QStringLiteral("SupportMail"));
     setObjectName(QStringLiteral("KyofrmVersion"));
     setWindowTitle(QStringLiteral("製品・サポート情報"));
     auto *layout = new QVBoxLayout(this);
@@ -49,17 +53,21 @@ TKyofrmVersion::TKyofrmVersion(const QString &version, QWidget *parent)
     strVersion->setObjectName(QStringLiteral("strVersion"));
     layout->addWidget(strVersion);
     layout->addSpacing(8);
-    layout->addWidget(new QLabel(QStringLiteral("株式会社キラブネ\u3000サポートセンター"), this));
-    layout->addWidget(new QLabel(QStringLiteral("受付時間\u3000平日 9:00～17:00"), this));
-    auto *web = new QLabel(QStringLiteral("<a href=\"%1\">%1</a>").arg(kWeb), this);
+    auto *contactLines = new QLabel(contact, this);
+    contactLines->setObjectName(QStringLiteral("lblContact"));
+    contactLines->setVisible(!contact.isEmpty());
+    layout->addWidget(contactLines);
+    auto *web = new QLabel(QStringLiteral("<a href=\"%1\">%1</a>").arg(kWeb.toHtmlEscaped()), this);
     web->setObjectName(QStringLiteral("lblWeb"));
     web->setTextInteractionFlags(Qt::TextBrowserInteraction);
     connect(web, &QLabel::linkActivated, this, [](const QString &link) { QDesktopServices::openUrl(QUrl(link)); });
+    web->setVisible(!kWeb.isEmpty());
     layout->addWidget(web);
-    auto *mail = new QLabel(QStringLiteral("<a href=\"mailto:%1\">%1</a>").arg(kMail), this);
+    auto *mail = new QLabel(QStringLiteral("<a href=\"mailto:%1\">%1</a>").arg(kMail.toHtmlEscaped()), this);
     mail->setObjectName(QStringLiteral("lblMail"));
     mail->setTextInteractionFlags(Qt::TextBrowserInteraction);
     connect(mail, &QLabel::linkActivated, this, [](const QString &link) { QDesktopServices::openUrl(QUrl(link)); });
+    mail->setVisible(!kMail.isEmpty());
     layout->addWidget(mail);
     layout->addSpacing(8);
     auto *credit = new QLabel(dataCredit(), this);
@@ -70,4 +78,7 @@ TKyofrmVersion::TKyofrmVersion(const QString &version, QWidget *parent)
     buttons->button(QDialogButtonBox::Ok)->setText(QStringLiteral("OK"));
     connect(buttons, &QDialogButtonBox::accepted, this, &QDialog::accept);
     layout->addWidget(buttons);
+    // Wide enough for its title beside the title bar's buttons, and for the credit lines.
+    setMinimumWidth(qMax(460, fontMetrics().horizontalAdvance(windowTitle()) * 2 + 160));
+    VTWindowState::keepNormal(this);
 }

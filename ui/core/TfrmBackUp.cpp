@@ -9,12 +9,13 @@
 #include "ui/core/VTFileDialog.h"
 #include "ui/core/VTMessageBox.h"
 
-#include <QCloseEvent>
 #include <QDir>
 #include <QDragEnterEvent>
 #include <QDropEvent>
 #include <QFile>
 #include <QFrame>
+#include <QHBoxLayout>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QMimeData>
 #include <QPushButton>
@@ -23,6 +24,17 @@
 #include <QVBoxLayout>
 
 namespace {
+
+const QString kRestoreFailed = QStringLiteral("バックアップ読み込み中にエラーが発生しました。");
+
+// One message for a refused or failed restore: the fixed texts about the file's program and version
+// stand alone; any other reason (a damaged file, a read error) follows the failure message.
+QString restoreMessage(const QString &why)
+{
+    if (why.isEmpty())
+        return kRestoreFailed;
+    return why.startsWith(QStringLiteral("このファイルは")) ? why : kRestoreFailed + u'\r' + why;
+}
 
 // The drop area: accepts files from the desktop and hands their paths on.
 class DropPanel : public QFrame
@@ -92,9 +104,25 @@ TfrmBackUp::TfrmBackUp(TKyoMainFrm *frame)
         dl->addWidget(new QLabel(t, m_drop), 0, Qt::AlignHCenter);
     dl->insertStretch(0);
     dl->addStretch();
-    rl->addWidget(m_drop);
+    rl->addWidget(m_drop, 1);
+    // For those who do not drag: the same restore from a file chosen in the file dialog.
+    m_choose = new QPushButton(QStringLiteral("ファイルを選択…"), read);
+    m_choose->setObjectName(QStringLiteral("btnChooseFile"));
+    m_choose->setAccessibleName(m_choose->text());
+    m_choose->setMinimumSize(140, 32);
+    rl->addWidget(m_choose, 0, Qt::AlignRight);
+    connect(m_choose, &QPushButton::clicked, this, &TfrmBackUp::ChooseFile);
     m_tabs->addTab(read, QStringLiteral("読み込み"));
-    resize(460, 300);
+
+    m_close = new QPushButton(QStringLiteral("閉じる"), this);
+    m_close->setObjectName(QStringLiteral("btnClose"));
+    m_close->setAccessibleName(m_close->text());
+    auto *bottom = new QHBoxLayout;
+    bottom->addStretch();
+    bottom->addWidget(m_close);
+    layout->addLayout(bottom);
+    connect(m_close, &QPushButton::clicked, this, &QWidget::close);
+    resize(460, 340);
 
     // Left over from an interrupted restore.
     if (TVortana *app = TVortana::instance())
@@ -143,19 +171,18 @@ void TfrmBackUp::RestoreDropped(const QStringList &paths)
         return;
     }
     const QString path = paths.first().trimmed();
+    // A file that is not a backup this program can read is refused before the question (the layout,
+    // program, version, names and sizes; the contents are checked again by the restore itself).
+    QString err;
+    VTBackup::Header header;
+    if (!VTBackup::Check(path, app->DataBases(), app->ProgramCode().toLatin1(), app->Maj(), app->Min(), &header, &err, false)) {
+        VTMessageBox::warning(restoreMessage(err), VTMessageBox::OK, VTCommon::mrOK, this);
+        return;
+    }
     if (VTMessageBox::confirmation(u'"' + path + QStringLiteral("\"を読み込みます。よろしいですか？"), VTMessageBox::YesNo,
                                    VTCommon::mrNo, this)
         != VTCommon::mrYes)
         return;
-
-    // Everything is checked before the data folder changes; a refused file changes nothing.
-    QString err;
-    VTBackup::Header header;
-    if (!VTBackup::Check(path, app->DataBases(), app->ProgramCode().toLatin1(), app->Maj(), app->Min(), &header, &err, false)) {
-        VTMessageBox::warning(err, VTMessageBox::OK, VTCommon::mrOK, this);
-        VTMessageBox::warning(QStringLiteral("バックアップ読み込み中にエラーが発生しました。"), VTMessageBox::OK, VTCommon::mrOK, this);
-        return;
-    }
 
     m_frame->releaseData();
     setEnabled(false);
@@ -176,15 +203,25 @@ void TfrmBackUp::RestoreDropped(const QStringList &paths)
     if (ok && reloaded) {
         VTMessageBox::information(QStringLiteral("バックアップの読み込みが完了しました。"), VTMessageBox::OK, VTCommon::mrOK, this);
     } else {
-        if (!ok)
-            VTMessageBox::warning(err, VTMessageBox::OK, VTCommon::mrOK, this);
-        VTMessageBox::warning(QStringLiteral("バックアップ読み込み中にエラーが発生しました。"), VTMessageBox::OK, VTCommon::mrOK, this);
+        VTMessageBox::warning(restoreMessage(ok ? QString() : err), VTMessageBox::OK, VTCommon::mrOK, this);
     }
     setEnabled(true);
 }
 
-void TfrmBackUp::closeEvent(QCloseEvent *event)
+void TfrmBackUp::ChooseFile()
 {
-    QWidget::closeEvent(event);
-    m_frame->backUpClosed();
+    const QString path = VTFileDialog::getOpenFileName(this, QStringLiteral("バックアップ読み込み"), startFolder(),
+                                                       QStringLiteral("バックアップファイル(*.VTB)"));
+    if (!path.isEmpty())
+        RestoreDropped({path});
+}
+
+void TfrmBackUp::keyPressEvent(QKeyEvent *event)
+{
+    // As in a dialog: Esc closes the window.
+    if (event->key() == Qt::Key_Escape && event->modifiers() == Qt::NoModifier) {
+        close();
+        return;
+    }
+    QWidget::keyPressEvent(event);
 }

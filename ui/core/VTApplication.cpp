@@ -4,8 +4,11 @@
 
 #include <QDateTime>
 #include <QIcon>
+#include <QLibraryInfo>
+#include <QLocale>
 #include <QPainter>
 #include <QPixmap>
+#include <QTranslator>
 
 #include <exception>
 
@@ -39,6 +42,38 @@ VTApplication::VTApplication(int &argc, char **argv)
     : QApplication(argc, argv)
 {
     setWindowIcon(programIcon());
+    setIdentity();
+    installTranslations();
+}
+
+QString VTApplication::programTitle()
+{
+    return QStringLiteral("VortanaV3 栄養計算編");
+}
+
+void VTApplication::setIdentity()
+{
+    QCoreApplication::setOrganizationName(QStringLiteral("Kirabune"));
+    QCoreApplication::setApplicationName(QStringLiteral("Vortana/Kyo3.1"));
+    QGuiApplication::setApplicationDisplayName(programTitle());
+}
+
+bool VTApplication::installTranslations()
+{
+    auto *app = QCoreApplication::instance();
+    if (!app)
+        return false;
+    // Once per application, however often it is asked.
+    if (app->findChild<QTranslator *>(QStringLiteral("qtbase_ja"), Qt::FindDirectChildrenOnly))
+        return true;
+    auto *translator = new QTranslator(app);
+    translator->setObjectName(QStringLiteral("qtbase_ja"));
+    if (!translator->load(QLocale(QLocale::Japanese, QLocale::Japan), QStringLiteral("qtbase"), QStringLiteral("_"),
+                          QLibraryInfo::path(QLibraryInfo::TranslationsPath))) {
+        delete translator;
+        return false;
+    }
+    return QCoreApplication::installTranslator(translator);
 }
 
 void VTApplication::logException(const QString &message, const QObject *receiver)

@@ -8,9 +8,19 @@ QString getSaveFileName(QWidget *parent, const QString &title, const QString &di
 {
     QFileDialog dlg(parent, title, dir, filter);
     dlg.setObjectName(QStringLiteral("FileSaveDlg"));
-    dlg.setOption(QFileDialog::DontUseNativeDialog);
     dlg.setAcceptMode(QFileDialog::AcceptSave);
     dlg.setFileMode(QFileDialog::AnyFile);
+    if (dlg.exec() != QDialog::Accepted || dlg.selectedFiles().isEmpty())
+        return QString();
+    return dlg.selectedFiles().first();
+}
+
+QString getOpenFileName(QWidget *parent, const QString &title, const QString &dir, const QString &filter)
+{
+    QFileDialog dlg(parent, title, dir, filter);
+    dlg.setObjectName(QStringLiteral("FileOpenDlg"));
+    dlg.setAcceptMode(QFileDialog::AcceptOpen);
+    dlg.setFileMode(QFileDialog::ExistingFile);
     if (dlg.exec() != QDialog::Accepted || dlg.selectedFiles().isEmpty())
         return QString();
     return dlg.selectedFiles().first();
@@ -20,7 +30,6 @@ QString getExistingDirectory(QWidget *parent, const QString &title, const QStrin
 {
     QFileDialog dlg(parent, title, dir);
     dlg.setObjectName(QStringLiteral("FolderDlg"));
-    dlg.setOption(QFileDialog::DontUseNativeDialog);
     dlg.setFileMode(QFileDialog::Directory);
     dlg.setOption(QFileDialog::ShowDirsOnly);
     if (dlg.exec() != QDialog::Accepted || dlg.selectedFiles().isEmpty())

@@ -1,5 +1,6 @@
 #include "ui/core/VTMessageBox.h"
 
+#include <QAbstractButton>
 #include <QApplication>
 #include <QMessageBox>
 
@@ -32,6 +33,16 @@ int show(Kind kind, const QString &text, Buttons buttons, int defaultButton, QWi
     else if (buttons == YesNoCancel)
         set = QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel;
     box.setStandardButtons(set);
+    // The fixed sets read the same whether or not Qt's translations are installed.
+    const std::pair<QMessageBox::StandardButton, QString> captions[] = {
+        {QMessageBox::Ok, QStringLiteral("OK")},
+        {QMessageBox::Yes, QStringLiteral("はい")},
+        {QMessageBox::No, QStringLiteral("いいえ")},
+        {QMessageBox::Cancel, QStringLiteral("キャンセル")},
+    };
+    for (const auto &[button, caption] : captions)
+        if (QAbstractButton *b = box.button(button))
+            b->setText(caption);
     switch (defaultButton) {
     case VTCommon::mrYes:
         box.setDefaultButton(QMessageBox::Yes);

@@ -6,8 +6,8 @@
 
 class QWidget;
 
-// The program's message boxes: four kinds, three button sets, results 1 (OK), 2 (cancel or closed),
-// 6 (Yes) and 7 (No). A "\r" in a text is a line break.
+// The program's message boxes: four kinds, three button sets (OK; はい, いいえ; はい, いいえ, キャンセル),
+// results 1 (OK), 2 (cancel or closed), 6 (Yes) and 7 (No). A "\r" in a text is a line break.
 namespace VTMessageBox {
 
 enum Buttons { OK, YesNo, YesNoCancel };

@@ -36,8 +36,9 @@ void TListRy::InitList()
     const QFontMetrics fm = ListView1->header()->fontMetrics();
     if (const TNutritionPropertys *catalogue = TNutritionPropertys::instance()) {
         for (const NutritionProperty *p : *catalogue) {
-            captions.append(p->Name);
-            widths.append(p->Visible ? qMax(80, fm.horizontalAdvance(p->Name) + 24) : 0);
+            // The unit in the heading: kcal, g, mg and μg columns sit side by side.
+            captions.append(p->NameWithUnit());
+            widths.append(p->Visible ? qMax(80, fm.horizontalAdvance(captions.last()) + 24) : 0);
             right.append(true);
         }
     }
@@ -45,10 +46,9 @@ void TListRy::InitList()
     widths.append(200);
     right.append(true);
     setListColumns(captions, widths, right);
-    if (const TNutritionPropertys *catalogue = TNutritionPropertys::instance())
-        for (int c = 0; c < catalogue->Count(); ++c)
-            if (!catalogue->Get(c)->PTanni.isEmpty())
-                ListView1->headerItem()->setToolTip(c + 1, catalogue->Get(c)->Name + QStringLiteral(" (") + catalogue->Get(c)->PTanni + u')');
+    // A heading cut by a narrow column still tells its name and unit.
+    for (int c = 1; c + 1 < captions.size(); ++c)
+        ListView1->headerItem()->setToolTip(c, captions[c]);
 }
 
 void TListRy::MakeList(int rootCode)

@@ -7,6 +7,7 @@
 #include "documents/TVTClipBord.h"
 #include "documents/TVTFile.h"
 #include "documents/TVTFiles.h"
+#include "documents/VTListScope.h"
 #include "ui/core/TKyoMainFrm.h"
 #include "ui/core/TProgres.h"
 #include "ui/core/VTApplication.h"
@@ -212,7 +213,17 @@ TBaseFileForm::TBaseFileForm(TVTFiles *files, QWidget *parent)
 
     connect(FindBtn, &QPushButton::clicked, this, &TBaseFileForm::Search);
     connect(EditFilter, &QLineEdit::returnPressed, this, &TBaseFileForm::Search);
+    // Search results follow a change of scope at once (one of the two buttons toggles either way).
+    connect(FindFolder, &QRadioButton::toggled, this, [this]() {
+        if (Filtering)
+            Search();
+    });
     connect(TreeView1, &QTreeWidget::currentItemChanged, this, [this]() { treeNodeChanged(); });
+    // Choosing the folder that is already chosen shows it again, ending a search.
+    connect(TreeView1, &QTreeWidget::itemClicked, this, [this](QTreeWidgetItem *item) {
+        if (Filtering && item == TreeView1->currentItem())
+            treeNodeChanged();
+    });
     connect(ListView1, &QTreeWidget::itemSelectionChanged, this, [this]() { listSelectionChanged(); });
     connect(ListView1, &QTreeWidget::itemDoubleClicked, this, [this]() {
         if (m_actions[acOpen]->isEnabled())
@@ -490,7 +501,27 @@ QTreeWidgetItem *TBaseFileForm::newListItem(const TVTFile *doc, const QStringLis
     if (NamesEditable())
         flags |= Qt::ItemIsEditable;
     item->setFlags(flags);
+    markCut(item, doc);
     return item;
+}
+
+void TBaseFileForm::markCut(QTreeWidgetItem *item, const TVTFile *doc) const
+{
+    const TVTClipBord *clip = TVTClipBord::instance();
+    const bool cut = clip && clip->IsCut(doc);
+    const QPalette::ColorGroup group = cut ? QPalette::Disabled : QPalette::Active;
+    for (int c = 0; c < ListView1->columnCount(); ++c)
+        item->setForeground(c, ListView1->palette().brush(group, QPalette::Text));
+    const int t = doc->FileType();
+    const QIcon &icon = (t == ftKrnfolder || t < ftCallender) ? m_folderIcon : m_fileIcon;
+    item->setIcon(0, cut ? QIcon(icon.pixmap(ListView1->iconSize(), QIcon::Disabled)) : icon);
+}
+
+void TBaseFileForm::updateCutMarks()
+{
+    for (int i = 0; i < ListView1->topLevelItemCount(); ++i)
+        if (const TVTFile *doc = docOf(ListView1->topLevelItem(i)))
+            markCut(ListView1->topLevelItem(i), doc);
 }
 
 void TBaseFileForm::buildTree()
@@ -591,8 +622,8 @@ void TBaseFileForm::MakeList(int rootCode)
 
 bool TBaseFileForm::listShows(const TVTFile *f, int rootCode) const
 {
-    const bool shown = Filtering ? ((FindAll->isChecked() || f->FolderCode() == rootCode) && f->FileName().contains(EditFilter->text()))
-                                 : f->FolderCode() == rootCode;
+    const VTListScope scope{Filtering, FindAll->isChecked(), EditFilter->text()};
+    const bool shown = scope.Shows(f->FolderCode(), f->FileName(), rootCode);
     return shown && f->FileType() != ftFolder && f->FileType() != ftKrnfolder && f->FileType() == UsingVTFileType;
 }
 
@@ -611,7 +642,11 @@ void TBaseFileForm::fillList(int rootCode, const ColumnTexts &columns, bool byNa
         }
     }
     ListView1->addTopLevelItems(rows);
-    sortList(byName ? 0 : -1, true);
+    // A sort the user chose stays with the window from folder to folder.
+    if (m_sortChosen)
+        sortList(SortedCol, IsUpperSort);
+    else
+        sortList(byName ? 0 : -1, true);
     --m_filling;
 }
 
@@ -629,6 +664,7 @@ void TBaseFileForm::sortList(int column, bool ascending)
 
 void TBaseFileForm::headerClicked(int column)
 {
+    m_sortChosen = true;
     sortList(column, column == SortedCol ? !IsUpperSort : true);
 }
 
@@ -733,6 +769,7 @@ void TBaseFileForm::FormActivate()
 {
     updatePaste();
     updateActions();
+    updateCutMarks();
 }
 
 void TBaseFileForm::OpenExecute()
@@ -883,7 +920,7 @@ void TBaseFileForm::FileDeleteExecute()
         const QList<TVTFile *> sel = SelectedFiles();
         if (sel.isEmpty())
             return;
-        const QString text = sel.size() == 1 ? sel.first()->FileName() + u' ' + VTMessages::Msg14
+        const QString text = sel.size() == 1 ? u'「' + sel.first()->FileName() + u'」' + VTMessages::Msg14
                                              : QString::number(sel.size()) + QStringLiteral("個のファイル ") + VTMessages::Msg14;
         if (VTMessageBox::confirmation(text, VTMessageBox::YesNo, VTCommon::mrNo, this) != VTCommon::mrYes)
             return;
@@ -918,8 +955,8 @@ void TBaseFileForm::FileDeleteExecute()
     if (!node || node->FileCode() == 0 || node->FileType() == ftKrnfolder)
         return;
     const QString text = node->FileType() == ftFolder
-                             ? QStringLiteral("フォルダ") + u' ' + u'"' + node->FileName() + u'"' + u' ' + VTMessages::Msg15
-                             : node->FileName() + u' ' + VTMessages::Msg14;
+                             ? QStringLiteral("フォルダ「") + node->FileName() + u'」' + VTMessages::Msg15
+                             : u'「' + node->FileName() + u'」' + VTMessages::Msg14;
     if (VTMessageBox::confirmation(text, VTMessageBox::YesNo, VTCommon::mrNo, this) != VTCommon::mrYes)
         return;
     const int folderCode = node->FolderCode();
@@ -975,6 +1012,7 @@ void TBaseFileForm::VTCopyExecute()
         }
     }
     updatePaste();
+    updateCutMarks();
 }
 
 void TBaseFileForm::CutExecute()
@@ -992,6 +1030,7 @@ void TBaseFileForm::CutExecute()
         }
     }
     updatePaste();
+    updateCutMarks();
 }
 
 void TBaseFileForm::PastExecute()
@@ -1072,13 +1111,32 @@ void TBaseFileForm::ExpFileExecute()
     const QString dir = VTFileDialog::getExistingDirectory(this, QStringLiteral("ファイルエクスポート"), exportStartFolder());
     if (dir.isEmpty())
         return;
-    WaitCursor wait;
-    // A file that cannot be written is reported; the other documents are still written.
-    for (int code : std::as_const(codes)) {
-        TVTFile *doc = VTFs ? VTFs->GetItem(code) : nullptr;
-        if (doc && !doc->FileExport(dir))
-            OperationFailed(foExport, doc->FileName(), doc->lastError());
+    int written = 0;
+    QStringList failures;
+    {
+        WaitCursor wait;
+        // A file that cannot be written is reported; the other documents are still written.
+        for (int code : std::as_const(codes)) {
+            TVTFile *doc = VTFs ? VTFs->GetItem(code) : nullptr;
+            if (!doc)
+                continue;
+            if (doc->FileExport(dir)) {
+                ++written;
+            } else {
+                OperationFailed(foExport, doc->FileName(), doc->lastError());
+                failures.append(doc->lastError());
+            }
+        }
     }
+    QString text = QString::number(written) + QStringLiteral("個のファイルをエクスポートしました。\r保存先：")
+                   + QDir::toNativeSeparators(dir);
+    if (failures.isEmpty()) {
+        VTMessageBox::information(text, VTMessageBox::OK, VTCommon::mrOK, this);
+        return;
+    }
+    text += u'\r' + QString::number(failures.size()) + QStringLiteral("個のファイルはエクスポートできませんでした。\r")
+            + failures.first();
+    VTMessageBox::warning(text, VTMessageBox::OK, VTCommon::mrOK, this);
 }
 
 void TBaseFileForm::OperationFailed(FailedOperation op, const QString &name, const QString &detail)
@@ -1325,10 +1383,27 @@ void TBaseFileForm::ViewDrop(TVTFileView *view, QDropEvent *event)
     }
     event->setDropAction(Qt::CopyAction);
     event->accept();
-    QTimer::singleShot(0, this, [this, paths]() {
-        for (const QString &path : paths)
-            LoadFile(path);
-    });
+    QTimer::singleShot(0, this, [this, paths]() { importFiles(paths); });
+}
+
+void TBaseFileForm::importFiles(const QStringList &paths)
+{
+    // The folder the files go into (LoadFile takes the selected folder, or the library's root).
+    QStringList where;
+    // Bounded: stored data that names a folder cycle cannot make the walk endless.
+    for (const TVTFile *f = SelectedNode(); f && where.size() < 64; f = f->FileCode() == 0 ? nullptr : f->Folder())
+        where.prepend(f->FileName());
+    if (where.isEmpty() && VTFs && VTFs->Root())
+        where.append(VTFs->Root()->FileName());
+    int read = 0;
+    for (const QString &path : paths)
+        if (LoadFile(path))
+            ++read;
+    // Refused files have had their own message.
+    if (read > 0)
+        VTMessageBox::information(QString::number(read) + QStringLiteral("個のファイルを読み込みました。\r読み込み先：")
+                                      + where.join(QStringLiteral(" > ")),
+                                  VTMessageBox::OK, VTCommon::mrOK, this);
 }
 
 void TBaseFileForm::DropDocuments(const TCustomDragObject::Payload &payload, TVTFile *target)

@@ -172,6 +172,9 @@ protected:
     // A list row for doc: name, the extra column texts, the date; not selected.
     QTreeWidgetItem *newListItem(const TVTFile *doc, const QStringList &columns) const;
     QString dateText(const TVTFile *doc) const;
+    // A document on the clipboard as cut is shown dimmed until it is pasted or the clipboard changes.
+    void markCut(QTreeWidgetItem *item, const TVTFile *doc) const;
+    void updateCutMarks();
     // The document an entry of the tree or list names (nullptr once it is gone).
     TVTFile *docOf(const QTreeWidgetItem *item) const;
     // The entry the actions apply to: the list's selection when the list is the current side and
@@ -229,6 +232,9 @@ private:
                                 Qt::DropAction *action) const;
     QStringList droppedFiles(TVTFileView *view, const QMimeData *data) const;
     void updatePaste();
+    // Imports dropped or chosen export files one after the other, then says how many were read and
+    // into which folder.
+    void importFiles(const QStringList &paths);
     // Deletes doc through its collection with the progress window the collection asks for; documents
     // that refuse (open in an editor) leave their message for showRefusals().
     void deleteThrough(TVTFiles *files, TVTFile *doc);
@@ -245,5 +251,7 @@ private:
     bool m_renaming = false;
     bool m_listActive = false;
     bool m_browseOnly = false;
+    // The user sorted by a column header: the sort stays when the list is filled again.
+    bool m_sortChosen = false;
     QStringList m_refusals;
 };
