@@ -425,7 +425,7 @@ void TestSetMenuFile::exportWritesPublishedLayout()
     TKyoKoFileImport imp = importer(s);
     auto *set = dynamic_cast<TKyoKoFile *>(imp.LoadFile(writeFile(dir, QStringLiteral("in.VTS"), in.bytes()), nullptr));
     QVERIFY(set);
-    const int newPecNo = s.app()->MaxPecNo();
+    const int newPecNo = s.scalar(QStringLiteral("SELECT max(PecNo) FROM Zmst")).toInt();
     // Unsaved edits of the work rows are not exported.
     {
         auto foods = set->GetRyourifiles();
@@ -652,8 +652,8 @@ void TestSetMenuFile::failedPasteTakesEverythingBack()
     QCOMPARE(s.sets()->FileCnt(), 1);
     QCOMPARE(s.sets()->UnsavedItems()->Count(), 0);
     QVERIFY(!s.con()->inTransaction());
-    // The record numbers handed out to the rolled-back ingredient are not reused for another one.
-    QVERIFY(s.app()->MaxPecNo() >= maxPecNo);
+    // The rolled-back ingredient left no number behind: the retry numbers from the master again.
+    QCOMPARE(s.scalar(QStringLiteral("SELECT max(PecNo) FROM Zmst")).toInt(), maxPecNo);
     s.exec(QStringLiteral("DROP TRIGGER no_lines"));
     QVERIFY2(imp.LoadFile(path, nullptr), qPrintable(imp.lastError()));
 }
