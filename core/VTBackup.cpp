@@ -171,6 +171,11 @@ bool VTBackup::CreateBackUp(const QString &dataDir, const QStringList &dataFiles
                             const QByteArray &programCode, int major, int minor, int revision, QString *error,
                             QList<FileRecord> *written)
 {
+    // ".VTB" alone would be a hidden file nobody asked for.
+    if (QFileInfo(path).completeBaseName().trimmed().isEmpty()) {
+        *error = QStringLiteral("%1: the backup needs a file name").arg(native(path));
+        return false;
+    }
     const QString dir = QDir(dataDir).absolutePath() + u'/';
     // Left over from an interrupted backup of an earlier version of the program.
     QFile::remove(dir + QStringLiteral("BKData.tmp"));
