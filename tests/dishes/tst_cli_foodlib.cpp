@@ -185,6 +185,13 @@ void TestCliFoodlib::refusedRequests_data()
     QTest::newRow("servings not a number") << QStringList{QStringLiteral("new"), QStringLiteral("x"), QStringLiteral("--servings"), QStringLiteral("two")};
     QTest::newRow("no servings") << QStringList{QStringLiteral("new"), QStringLiteral("x"), QStringLiteral("--servings"), QStringLiteral("0")};
     QTest::newRow("base not a number") << QStringList{QStringLiteral("new"), QStringLiteral("x"), QStringLiteral("--base"), QStringLiteral("abc")};
+    QTest::newRow("no base weight") << QStringList{QStringLiteral("new"), QStringLiteral("x"), QStringLiteral("--base"), QStringLiteral("0")};
+    QTest::newRow("negative amount") << QStringList{QStringLiteral("new"), QStringLiteral("x"), QStringLiteral("--line"), QStringLiteral("01001:-1")};
+    QTest::newRow("amount beyond any figure") << QStringList{QStringLiteral("new"), QStringLiteral("x"), QStringLiteral("--line"), QStringLiteral("01001:1e308")};
+    QTest::newRow("name too long") << QStringList{QStringLiteral("new"), QStringLiteral("あいうえおかきくけこさしすせそたちつてとな")};
+    QTest::newRow("name outside code page 932") << QStringList{QStringLiteral("new"), QStringLiteral("唐揚げ😀")};
+    QTest::newRow("rename too long") << QStringList{QStringLiteral("rename"), QStringLiteral("16"), QString(42, u'a')};
+    QTest::newRow("rename to 𠮷") << QStringList{QStringLiteral("rename"), QStringLiteral("16"), QStringLiteral("𠮷野家")};
     QTest::newRow("show a folder") << QStringList{QStringLiteral("show"), QStringLiteral("15")};
     QTest::newRow("show nothing") << QStringList{QStringLiteral("show"), QStringLiteral("99")};
     QTest::newRow("delete the root") << QStringList{QStringLiteral("delete"), QStringLiteral("0")};

@@ -324,6 +324,15 @@ void TestFoodFile::refusedFilesChangeNothing_data()
     QTest::newRow("unit carried twice") << QStringLiteral("duplicate-unit") << 41;
     QTest::newRow("unit weighing nothing") << QStringLiteral("zero-unit") << 41;
     QTest::newRow("amount not a number") << QStringLiteral("nan") << 41;
+    QTest::newRow("no servings") << QStringLiteral("servings:0") << 41;
+    QTest::newRow("negative servings") << QStringLiteral("servings:-1") << 41;
+    QTest::newRow("lowest servings") << QStringLiteral("servings:-2147483648") << 41;
+    QTest::newRow("no base weight") << QStringLiteral("base:0") << 41;
+    QTest::newRow("negative base weight") << QStringLiteral("base:-1") << 41;
+    QTest::newRow("negative amount") << QStringLiteral("net:-1") << 41;
+    QTest::newRow("amount beyond any figure") << QStringLiteral("net:1e308") << 41;
+    QTest::newRow("amount far below zero") << QStringLiteral("net:-1e308") << 41;
+    QTest::newRow("header only") << QStringLiteral("header-only") << 41;
 }
 
 void TestFoodFile::refusedFilesChangeNothing()
@@ -377,6 +386,17 @@ void TestFoodFile::refusedFilesChangeNothing()
     } else if (damage == QStringLiteral("nan")) {
         f.lines[0].net = std::numeric_limits<double>::quiet_NaN();
         bytes = f.bytes();
+    } else if (damage.startsWith(QStringLiteral("servings:"))) {
+        f.servings = damage.mid(9).toInt();
+        bytes = f.bytes();
+    } else if (damage.startsWith(QStringLiteral("base:"))) {
+        f.base = damage.mid(5).toDouble();
+        bytes = f.bytes();
+    } else if (damage.startsWith(QStringLiteral("net:"))) {
+        f.lines[0].net = damage.mid(4).toDouble();
+        bytes = f.bytes();
+    } else if (damage == QStringLiteral("header-only")) {
+        bytes = f.bytes().left(7);
     }
     const QString path = writeFile(dir, QStringLiteral("bad.VTF"), bytes);
     const QStringList before = snapshot(s);

@@ -545,6 +545,9 @@ void TestSetMenuFile::refusedFilesChangeNothing_data()
     QTest::newRow("food carried twice") << QStringLiteral("duplicate-food") << 41;
     QTest::newRow("food with code 0") << QStringLiteral("code0") << 41;
     QTest::newRow("food without servings") << QStringLiteral("no-servings") << 41;
+    QTest::newRow("food of base weight 0") << QStringLiteral("base:0") << 41;
+    QTest::newRow("negative amount") << QStringLiteral("net:-1") << 41;
+    QTest::newRow("amount beyond any figure") << QStringLiteral("net:1e308") << 41;
     QTest::newRow("unit carried twice") << QStringLiteral("duplicate-unit") << 41;
     QTest::newRow("unit weighing nothing") << QStringLiteral("zero-unit") << 41;
     QTest::newRow("amount not a number") << QStringLiteral("nan") << 41;
@@ -622,6 +625,12 @@ void TestSetMenuFile::refusedFilesChangeNothing()
         bytes = f.bytes();
     } else if (damage == QStringLiteral("inf")) {
         f.foods[0].base = std::numeric_limits<double>::infinity();
+        bytes = f.bytes();
+    } else if (damage.startsWith(QStringLiteral("base:"))) {
+        f.foods[0].base = damage.mid(5).toDouble();
+        bytes = f.bytes();
+    } else if (damage.startsWith(QStringLiteral("net:"))) {
+        f.lines[0].net = damage.mid(4).toDouble();
         bytes = f.bytes();
     }
     const QString path = writeFile(dir, QStringLiteral("bad.VTS"), bytes);
