@@ -273,7 +273,10 @@ bool VTBackup::Check(const QString &path, const QStringList &dataFiles, const QB
     const qint64 total = in.size();
     const QByteArray head = in.read(kHeaderSize);
     if (head.size() < kHeaderSize) {
-        *error = notOurs;
+        // Our program code followed by too little is a backup cut short, not somebody else's file.
+        *error = head.size() >= 3 && head.startsWith(programCode.left(3))
+                     ? QStringLiteral("%1: the file is damaged or incomplete").arg(native(path))
+                     : notOurs;
         return false;
     }
     Header h;

@@ -194,6 +194,7 @@ void TestBackup::refusedBackups_data()
     QTest::newRow("older version") << "version" << QStringLiteral("このファイルはバージョン3.0.7のバックアップファイルです。");
     QTest::newRow("content byte flipped") << "flip" << QStringLiteral("checksum");
     QTest::newRow("truncated") << "truncate" << QStringLiteral("damaged");
+    QTest::newRow("cut inside the header") << "header" << QStringLiteral("damaged");
     QTest::newRow("trailing bytes") << "append" << QStringLiteral("damaged");
     QTest::newRow("path in a name") << "escape" << QStringLiteral("バックアップファイルではありません。");
     QTest::newRow("three files") << "count" << QStringLiteral("バックアップファイルではありません。");
@@ -226,6 +227,8 @@ void TestBackup::refusedBackups()
         bytes[bytes.size() - 100] = char(bytes[bytes.size() - 100] ^ 0x55);
     } else if (damage == QStringLiteral("truncate")) {
         bytes.chop(1000);
+    } else if (damage == QStringLiteral("header")) {
+        bytes.truncate(8);
     } else if (damage == QStringLiteral("append")) {
         bytes.append("extra");
     } else if (damage == QStringLiteral("escape")) {
