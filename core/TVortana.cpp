@@ -11,6 +11,8 @@
 #include <QSqlError>
 #include <QSqlQuery>
 
+#include <algorithm>
+
 namespace {
 TVortana *g_vortana = nullptr;
 
@@ -361,7 +363,35 @@ void TVortana::CloseDummy()
 
 int TVortana::NewPecNo()
 {
-    return ++FMaxPecNo;
+    // Read from the database each time: a number counted in memory goes stale as soon as another
+    // program imports an ingredient or a restore replaces the master.
+    std::unique_ptr<VTConnection> own;
+    VTConnection *con = m_rwCon.get();
+    if (!con) {
+        QString err;
+        VTConnection::Options ro;
+        ro.readOnly = true;
+        own = VTConnection::open(DBDir + QStringLiteral("ZMSTF.mdb"), DBDir, ro, &err);
+        con = own.get();
+        if (!con) {
+            VTErr::log(QStringLiteral("TVortana-GetMaxPecNo-DBConnectionErr!!"));
+            m_lastError = err;
+            return 0;
+        }
+    }
+    QSqlQuery q(con->db());
+    if (!q.exec(QStringLiteral("SELECT max(PecNo) FROM Zmst")) || !q.next()) {
+        VTErr::log(QStringLiteral("TVortana-GetMaxPecNo-DBConnectionErr!!"));
+        m_lastError = q.lastError().text();
+        return 0;
+    }
+    int next = (q.value(0).isNull() ? 0 : q.value(0).toInt()) + 1;
+    const bool inTransaction = !own && con->inTransaction();
+    if (inTransaction && m_lastPecNoTransaction == con->transactionSerial())
+        next = std::max(next, m_lastPecNo + 1);
+    m_lastPecNo = next;
+    m_lastPecNoTransaction = inTransaction ? con->transactionSerial() : 0;
+    return next;
 }
 
 bool TVortana::PrintDate() const

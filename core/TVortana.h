@@ -88,7 +88,13 @@ public:
     int LinkDBCnt() const { return m_linkDBCnt; }
     int OpenDummyCount() const { return int(m_dummyCon.size()); }
 
+    // The record number for one new ingredient: above the highest number in the ingredient master and
+    // above every number this transaction handed out already (an import numbers all its new ingredients
+    // before it inserts them). Call it inside the writing transaction that inserts the ingredient, on
+    // RWCon: the transaction holds the master's write lock, so no other program can take the same
+    // number before the commit. Outside one the number is only a guess. 0 when the master cannot be read.
     int NewPecNo();
+    // The highest record number when the object was made (the start's check that the master reads).
     int MaxPecNo() const { return FMaxPecNo; }
 
     bool PrintDate() const;
@@ -134,6 +140,9 @@ private:
     std::unique_ptr<VTConnection> m_rwCon;
     std::vector<std::unique_ptr<VTConnection>> m_dummyCon;
     int m_linkDBCnt = 0;
+    // The last number NewPecNo handed out and the transaction it belongs to.
+    int m_lastPecNo = 0;
+    quint64 m_lastPecNoTransaction = 0;
     Progress m_progress;
     std::function<void(const QString &)> m_warn;
     TVortana *m_previous = nullptr;

@@ -2,12 +2,14 @@
 
 #include "core/Cp932Codec.h"
 #include "core/VTConnection.h"
+#include "core/VTDataFolder.h"
 #include "core/VTErr.h"
 
 #include <QCryptographicHash>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QMap>
 #include <QSaveFile>
 #include <QSqlError>
 #include <QSqlQuery>
@@ -73,6 +75,59 @@ bool sameSchema(const QString &original, const QString &copy)
     return !a.isEmpty() && a == schema(copy);
 }
 
+// The tables and their columns of a database, by lower-case name; empty when it cannot be read.
+QMap<QString, QStringList> tableColumns(const QString &path, QString *error)
+{
+    QMap<QString, QStringList> out;
+    VTConnection::Options ro;
+    ro.readOnly = true;
+    auto c = VTConnection::open(path, QString(), ro, error);
+    if (!c)
+        return out;
+    QSqlQuery q(c->db());
+    if (!q.exec(QStringLiteral("SELECT name FROM sqlite_master WHERE type = 'table' AND name NOT LIKE 'sqlite_%'"))) {
+        *error = q.lastError().text();
+        return out;
+    }
+    QStringList tables;
+    while (q.next())
+        tables.append(q.value(0).toString());
+    q.finish();
+    for (const QString &t : std::as_const(tables)) {
+        QSqlQuery cols(c->db());
+        cols.prepare(QStringLiteral("SELECT name FROM pragma_table_info(?)"));
+        cols.addBindValue(t);
+        QStringList names;
+        if (cols.exec())
+            while (cols.next())
+                names.append(cols.value(0).toString().toLower());
+        out.insert(t.toLower(), names);
+    }
+    return out;
+}
+
+// Empty when candidate holds every table of reference with every one of its columns; otherwise what
+// is missing. A database of another kind passes SQLite's own checks and the digest of its backup, so
+// its tables are what tells it apart.
+QString schemaShortfall(const QString &reference, const QString &candidate, const QString &name)
+{
+    QString err;
+    const QMap<QString, QStringList> want = tableColumns(reference, &err);
+    if (want.isEmpty())
+        return QStringLiteral("%1: no template to check it against (%2)").arg(name, err);
+    const QMap<QString, QStringList> have = tableColumns(candidate, &err);
+    for (auto t = want.cbegin(); t != want.cend(); ++t) {
+        const auto found = have.constFind(t.key());
+        if (found == have.cend())
+            return QStringLiteral("%1 is not a database of this program (no table %2)").arg(name, t.key());
+        for (const QString &col : t.value())
+            if (!found->contains(col))
+                return QStringLiteral("%1 is not a database of this program (table %2 has no column %3)")
+                    .arg(name, t.key(), col);
+    }
+    return QString();
+}
+
 bool isHexDigest(const QByteArray &h)
 {
     if (h.size() != 32)
@@ -116,6 +171,11 @@ bool VTBackup::CreateBackUp(const QString &dataDir, const QStringList &dataFiles
                             const QByteArray &programCode, int major, int minor, int revision, QString *error,
                             QList<FileRecord> *written)
 {
+    // ".VTB" alone would be a hidden file nobody asked for.
+    if (QFileInfo(path).completeBaseName().trimmed().isEmpty()) {
+        *error = QStringLiteral("%1: the backup needs a file name").arg(native(path));
+        return false;
+    }
     const QString dir = QDir(dataDir).absolutePath() + u'/';
     // Left over from an interrupted backup of an earlier version of the program.
     QFile::remove(dir + QStringLiteral("BKData.tmp"));
@@ -213,7 +273,10 @@ bool VTBackup::Check(const QString &path, const QStringList &dataFiles, const QB
     const qint64 total = in.size();
     const QByteArray head = in.read(kHeaderSize);
     if (head.size() < kHeaderSize) {
-        *error = notOurs;
+        // Our program code followed by too little is a backup cut short, not somebody else's file.
+        *error = head.size() >= 3 && head.startsWith(programCode.left(3))
+                     ? QStringLiteral("%1: the file is damaged or incomplete").arg(native(path))
+                     : notOurs;
         return false;
     }
     Header h;
@@ -332,6 +395,20 @@ bool VTBackup::Restore(const QString &dataDir, const QStringList &dataFiles, con
         out.close();
         if (md5.result().toHex() != r.FileHash.toLower()) {
             *error = QStringLiteral("%1: the file is damaged (%2 does not match its checksum)").arg(native(path), r.FileName);
+            removeUnpacked();
+            return false;
+        }
+    }
+    // Each database must be of the kind its name says: the shipped template's tables and columns (the
+    // data folder's own file where no template is installed).
+    const QString templates = VTDataFolder::templateDir();
+    for (const FileRecord &r : std::as_const(h.files)) {
+        const QString reference = !templates.isEmpty() && QFileInfo::exists(templates + u'/' + r.FileName)
+                                      ? templates + u'/' + r.FileName
+                                      : dir + r.FileName;
+        const QString shortfall = schemaShortfall(reference, dir + r.FileName + u'2', r.FileName);
+        if (!shortfall.isEmpty()) {
+            *error = QStringLiteral("%1: %2").arg(native(path), shortfall);
             removeUnpacked();
             return false;
         }

@@ -124,7 +124,14 @@ bool VTConnection::BeginTrans()
 {
     if (m_inTransaction)
         return false;
-    m_inTransaction = m_db.transaction();
+    if (m_readOnly) {
+        m_inTransaction = m_db.transaction();
+    } else {
+        QSqlQuery q(m_db);
+        m_inTransaction = q.exec(QStringLiteral("BEGIN IMMEDIATE"));
+    }
+    if (m_inTransaction)
+        ++m_transactionSerial;
     return m_inTransaction;
 }
 
@@ -132,7 +139,8 @@ bool VTConnection::CommitTrans()
 {
     if (!m_inTransaction)
         return false;
-    const bool ok = m_db.commit();
+    QSqlQuery q(m_db);
+    const bool ok = m_readOnly ? m_db.commit() : q.exec(QStringLiteral("COMMIT"));
     if (ok)
         m_inTransaction = false;
     return ok;
@@ -143,7 +151,10 @@ bool VTConnection::RollbackTrans()
     if (!m_inTransaction)
         return false;
     m_inTransaction = false;
-    return m_db.rollback();
+    if (m_readOnly)
+        return m_db.rollback();
+    QSqlQuery q(m_db);
+    return q.exec(QStringLiteral("ROLLBACK"));
 }
 
 QString VTConnection::schemaNameFor(const QString &fileName)

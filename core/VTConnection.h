@@ -53,10 +53,15 @@ public:
     bool exec(const QString &sql, QString *error = nullptr);
 
     // Transactions: one at a time, as every caller expects. Nested work inside uses savepoints.
+    // A read-write connection begins with the write lock of every attached file (BEGIN IMMEDIATE), so
+    // what a transaction reads in order to write (the next record number, say) cannot be changed by
+    // another program before it commits; a second writer waits for the busy timeout instead.
     bool BeginTrans();
     bool CommitTrans();
     bool RollbackTrans();
     bool inTransaction() const { return m_inTransaction; }
+    // Changes with every transaction begun on this connection (tells one transaction from the next).
+    quint64 transactionSerial() const { return m_transactionSerial; }
 
     // Schema name used when a data file is attached: the file name without ".mdb".
     static QString schemaNameFor(const QString &fileName);
@@ -78,4 +83,5 @@ private:
     QStringList m_attached;
     bool m_readOnly = false;
     bool m_inTransaction = false;
+    quint64 m_transactionSerial = 0;
 };

@@ -1,5 +1,7 @@
 #include "dishes/TRyExportFile.h"
 
+#include "documents/VTDocumentRules.h"
+
 #include "core/VTMessages.h"
 #include "documents/TVTFileType.h"
 #include "documents/VTExportFileReader.h"
@@ -135,8 +137,15 @@ bool TRyExportFile::check()
         if (!(t.jyuuryou > 0))
             return refuse(rfNotAFoodFile, QStringLiteral("unit %1 of ingredient %2 weighs nothing").arg(t.TanCd).arg(t.PecNo));
     }
-    for (const TRDataRecord &l : std::as_const(lines))
+    QList<double> amounts;
+    for (const TRDataRecord &l : std::as_const(lines)) {
         if (!ingredients.contains(l.PecNo))
             return refuse(rfNotAFoodFile, QStringLiteral("a line names ingredient %1, which the file does not carry").arg(l.PecNo));
+        amounts << l.Syoumi << l.Junbi;
+    }
+    // What entry refuses is refused here too (a file without its information record has no servings).
+    QString why;
+    if (!VTDocumentRules::check(VTDocumentRules::food(info.Name, info.Ninzu, info.kijun, amounts), &why))
+        return refuse(rfNotAFoodFile, why);
     return true;
 }

@@ -139,11 +139,15 @@ bool VTImportServices::LoadZmst(const QList<TZaiRecord> &zai, const QList<TtanRe
     QSqlQuery number(m_con->db());
     number.prepare(QStringLiteral("UPDATE inportZmst SET NewPecNo = ? WHERE rowid = ?"));
     for (const qint64 row : std::as_const(fresh)) {
-        number.addBindValue(m_newPecNo ? m_newPecNo() : 0);
-        number.addBindValue(row);
-        if (!m_newPecNo || !number.exec())
+        // Numbered inside this transaction, which holds the master's write lock until the commit.
+        const int pecNo = m_newPecNo ? m_newPecNo() : 0;
+        if (pecNo <= 0)
             return fail(QStringLiteral("ListBase.LoadZmst-Edit-NewPecNo.Execute-Error"),
-                        m_newPecNo ? number.lastError().text() : QStringLiteral("no record numbers"));
+                        QStringLiteral("no record number for a new ingredient"));
+        number.addBindValue(pecNo);
+        number.addBindValue(row);
+        if (!number.exec())
+            return fail(QStringLiteral("ListBase.LoadZmst-Edit-NewPecNo.Execute-Error"), number.lastError().text());
     }
 
     if (!m_con->exec(QStringLiteral(

@@ -1,5 +1,7 @@
 #include "menus/TKyoKoExportFile.h"
 
+#include "documents/VTDocumentRules.h"
+
 #include "core/VTMessages.h"
 #include "documents/TVTFileType.h"
 #include "documents/VTExportFileReader.h"
@@ -164,8 +166,6 @@ bool TKyoKoExportFile::check()
         if (foodKeys.contains({f.Ko, f.Code}))
             return refuse(rfNotASetMenuFile, QStringLiteral("food %1 is carried twice").arg(f.Code));
         foodKeys.insert({f.Ko, f.Code});
-        if (f.Ninzu < 1)
-            return refuse(rfNotASetMenuFile, QStringLiteral("food %1 has %2 servings").arg(f.Code).arg(f.Ninzu));
     }
     QSet<qint32> ingredients;
     for (const TZaiRecord &z : std::as_const(zai)) {
@@ -187,6 +187,18 @@ bool TKyoKoExportFile::check()
                                                  .arg(l.Ry).arg(l.Ko));
         if (!ingredients.contains(l.PecNo))
             return refuse(rfNotASetMenuFile, QStringLiteral("a line names ingredient %1, which the file does not carry").arg(l.PecNo));
+    }
+    // What entry refuses is refused here too.
+    QString why;
+    if (hasInfo && !VTDocumentRules::check(VTDocumentRules::setMenu(info.Name), &why))
+        return refuse(rfNotASetMenuFile, why);
+    for (const TKyoKoRInfoRecord &f : std::as_const(foods)) {
+        QList<double> amounts;
+        for (const TKyoSDataRecord &l : std::as_const(lines))
+            if (l.Ry == f.Code)
+                amounts << l.Syoumi << l.Junbi;
+        if (!VTDocumentRules::check(VTDocumentRules::setMenuFood(f.Name, f.Ninzu, f.kijun, amounts), &why))
+            return refuse(rfNotASetMenuFile, why);
     }
     return true;
 }

@@ -51,7 +51,10 @@ int cmdBackup(CliContext &ctx)
     QString err;
     if (!requireFolder(ctx, &err))
         return cliFail(err);
-    QString path = QFileInfo(ctx.args[0]).absoluteFilePath();
+    const QString name = ctx.args[0];
+    if (name.trimmed().isEmpty() || name.endsWith(u'/') || QFileInfo(name).isDir())
+        return cliFail(QStringLiteral("backup: give the backup's file name (FILE or FILE.VTB)"), 2);
+    QString path = QFileInfo(name).absoluteFilePath();
     if (!path.endsWith(QStringLiteral(".VTB")))
         path += QStringLiteral(".VTB");
     VTErr log(ctx.dataDir + u'/', false);

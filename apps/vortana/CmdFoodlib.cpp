@@ -14,6 +14,7 @@
 #include "documents/TVTClipBord.h"
 #include "documents/VTCatalogue.h"
 #include "documents/VTDbDate.h"
+#include "documents/VTDocumentRules.h"
 #include "documents/VTTransaction.h"
 
 #include <QDir>
@@ -200,11 +201,12 @@ int cmdNew(CliContext &ctx, FoodLib &lib)
     if (ctx.args.size() != 1 || ctx.args.first().trimmed().isEmpty())
         return cliFail(QStringLiteral("usage: foodlib new NAME --servings N --base G --line FOODNUMBER:NET[:UNITCODE] ..."), 2);
     bool ok = false;
-    if (servingsText.toInt(&ok) < 1 || !ok)
+    const int servings = servingsText.toInt(&ok);
+    if (!ok)
         return cliFail(QStringLiteral("--servings %1: a whole number of at least 1").arg(servingsText), 2);
     const double base = QLocale::c().toDouble(baseText, &ok);
-    if (!ok || !(base >= 1) || !std::isfinite(base))
-        return cliFail(QStringLiteral("--base %1: a number of at least 1").arg(baseText), 2);
+    if (!ok)
+        return cliFail(QStringLiteral("--base %1: a number above 0").arg(baseText), 2);
     QString err;
     TVTFile *folder = folderText.isEmpty() ? lib.library->Root() : folderArg(lib, folderText, &err);
     if (!folder)
@@ -216,6 +218,11 @@ int cmdNew(CliContext &ctx, FoodLib &lib)
             return cliFail(err, 2);
         lines.Add(line.release());
     }
+    QList<double> amounts;
+    for (const RyDataRecord *l : lines)
+        amounts << l->Syoumi << l->Junbi;
+    if (!VTDocumentRules::check(VTDocumentRules::food(ctx.args.first(), servings, base, amounts), &err))
+        return cliFail(err, 2);
     auto *food = dynamic_cast<TKyoRyouriFile *>(lib.library->CreateNewItem(folder));
     if (!food)
         return cliFail(QStringLiteral("the food library cannot make a new food"));
@@ -247,6 +254,8 @@ int cmdRename(CliContext &ctx, FoodLib &lib)
     TVTFile *f = entry(lib, ctx.args[0], &err);
     if (!f || f->FileCode() == 0)
         return cliFail(f ? QStringLiteral("the library's root cannot be renamed") : err);
+    if (f->FileType() > ftFolder && !VTDocumentRules::checkName(VTDocumentRules::food(ctx.args[1], 1, 100), &err))
+        return cliFail(err, 2);
     if (!f->setFileName(ctx.args[1]))
         return cliFail(QStringLiteral("%1 cannot be renamed: %2").arg(f->FileCode()).arg(f->lastError()));
     QJsonObject o;

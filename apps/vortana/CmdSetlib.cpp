@@ -13,6 +13,7 @@
 #include "documents/TVTClipBord.h"
 #include "documents/VTCatalogue.h"
 #include "documents/VTDbDate.h"
+#include "documents/VTDocumentRules.h"
 #include "documents/VTTransaction.h"
 #include "menus/TKyoKoFile.h"
 #include "menus/TKyoKoFileImport.h"
@@ -226,6 +227,8 @@ int cmdNew(CliContext &ctx, SetLib &lib)
     TVTFile *folder = folderText.isEmpty() ? lib.library->Root() : folderArg(lib, folderText, &err);
     if (!folder)
         return cliFail(err);
+    if (!VTDocumentRules::check(VTDocumentRules::setMenu(ctx.args.first()), &err))
+        return cliFail(err, 2);
     auto *set = dynamic_cast<TKyoKoFile *>(lib.library->CreateNewItem(folder));
     if (!set)
         return cliFail(QStringLiteral("the set-menu library cannot make a new set menu"));
@@ -322,6 +325,8 @@ int cmdRename(CliContext &ctx, SetLib &lib)
         TKyoKoRyouriFile *food = foods ? foodAt(*foods, ctx.args[1], &err) : nullptr;
         if (!food)
             return cliFail(err);
+        if (!VTDocumentRules::checkName(VTDocumentRules::setMenuFood(ctx.args[2], 1, 100), &err))
+            return cliFail(err, 2);
         if (!food->setFileName(ctx.args[2]))
             return cliFail(QStringLiteral("%1 cannot be renamed: %2").arg(food->FileName(), food->lastError()));
         return saveAndPrintFoods(ctx, set, *foods);
@@ -329,6 +334,8 @@ int cmdRename(CliContext &ctx, SetLib &lib)
     TVTFile *f = entry(lib, ctx.args[0], &err);
     if (!f || f->FileCode() == 0)
         return cliFail(f ? QStringLiteral("the library's root cannot be renamed") : err);
+    if (f->FileType() > ftFolder && !VTDocumentRules::checkName(VTDocumentRules::setMenu(ctx.args[1]), &err))
+        return cliFail(err, 2);
     if (!f->setFileName(ctx.args[1]))
         return cliFail(QStringLiteral("%1 cannot be renamed: %2").arg(f->FileCode()).arg(f->lastError()));
     QJsonObject o;

@@ -33,6 +33,8 @@ class TestCliBackup : public QObject
 private slots:
     void initTestCase();
     void backupRestoreCompact();
+    void backupNeedsAFileName_data();
+    void backupNeedsAFileName();
 
 private:
     QTemporaryDir m_tmp;
@@ -118,6 +120,34 @@ void TestCliBackup::backupRestoreCompact()
     for (const QString &n : names)
         QCOMPARE(sqlite3(m_data + u'/' + n, QStringLiteral("PRAGMA integrity_check")), QStringLiteral("ok"));
     QCOMPARE(sqlite3(m_data + QStringLiteral("/ZMSTF.mdb"), QStringLiteral("SELECT count(*) FROM Zmst")), QStringLiteral("2478"));
+}
+
+void TestCliBackup::backupNeedsAFileName_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::newRow("empty") << QString();
+    QTest::newRow("blank") << QStringLiteral("  ");
+    QTest::newRow("extension only") << QStringLiteral(".VTB");
+    QTest::newRow("a folder") << QStringLiteral("sub/");
+}
+
+// No name is no backup: a hidden ".VTB" in some folder is not what anybody asked for.
+void TestCliBackup::backupNeedsAFileName()
+{
+    QFETCH(QString, name);
+    QTemporaryDir work;
+    QVERIFY(QDir(work.path()).mkdir(QStringLiteral("sub")));
+    QProcess p;
+    p.setWorkingDirectory(work.path());
+    p.start(QCoreApplication::applicationDirPath() + QStringLiteral("/vortana"),
+            {QStringLiteral("--data"), m_data, QStringLiteral("backup"), name});
+    QVERIFY(p.waitForFinished(60000));
+    QVERIFY(p.exitCode() != 0);
+    const QByteArray err = p.readAllStandardError();
+    QCOMPARE(err.count('\n'), 1);
+    QVERIFY2(err.contains("file name"), err.constData());
+    QCOMPARE(QDir(work.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot), QStringList{QStringLiteral("sub")});
+    QVERIFY(QDir(work.path() + QStringLiteral("/sub")).isEmpty(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot));
 }
 
 QTEST_GUILESS_MAIN(TestCliBackup)

@@ -7,6 +7,7 @@
 
 #include <QCryptographicHash>
 #include <QFile>
+#include <QSqlDatabase>
 #include <QSqlQuery>
 #include <QTemporaryDir>
 #include <QtEndian>
@@ -45,6 +46,25 @@ Parsed parse(const QByteArray &b)
         data += p.sizes.last();
     }
     return p;
+}
+
+// A backup file of these contents, every size and digest correct.
+QByteArray pack(const Parsed &p)
+{
+    QByteArray b = p.code;
+    b.append(char(p.major)).append(char(p.minor)).append(char(p.revision)).append(2, '\0');
+    b.append(4, '\0');
+    qToLittleEndian<qint32>(qint32(p.names.size()), b.data() + 8);
+    for (int i = 0; i < p.names.size(); ++i) {
+        QByteArray rec(296, '\0');
+        rec.replace(0, p.names[i].size(), p.names[i].toLatin1());
+        qToLittleEndian<qint64>(p.contents[i].size(), rec.data() + 256);
+        rec.replace(264, 32, QCryptographicHash::hash(p.contents[i], QCryptographicHash::Md5).toHex());
+        b.append(rec);
+    }
+    for (const QByteArray &c : p.contents)
+        b.append(c);
+    return b;
 }
 
 QByteArray readAll(const QString &path)
@@ -174,12 +194,15 @@ void TestBackup::refusedBackups_data()
     QTest::newRow("older version") << "version" << QStringLiteral("このファイルはバージョン3.0.7のバックアップファイルです。");
     QTest::newRow("content byte flipped") << "flip" << QStringLiteral("checksum");
     QTest::newRow("truncated") << "truncate" << QStringLiteral("damaged");
+    QTest::newRow("cut inside the header") << "header" << QStringLiteral("damaged");
     QTest::newRow("trailing bytes") << "append" << QStringLiteral("damaged");
     QTest::newRow("path in a name") << "escape" << QStringLiteral("バックアップファイルではありません。");
     QTest::newRow("three files") << "count" << QStringLiteral("バックアップファイルではありません。");
     QTest::newRow("name twice") << "twice" << QStringLiteral("バックアップファイルではありません。");
     QTest::newRow("size beyond the file") << "size" << QStringLiteral("バックアップファイルではありません。");
     QTest::newRow("empty file") << "empty" << QStringLiteral("バックアップファイルではありません。");
+    QTest::newRow("unrelated database") << "foreign" << QStringLiteral("VTR.mdb is not a database of this program");
+    QTest::newRow("databases swapped") << "swapped" << QStringLiteral("is not a database of this program");
 }
 
 void TestBackup::refusedBackups()
@@ -204,6 +227,8 @@ void TestBackup::refusedBackups()
         bytes[bytes.size() - 100] = char(bytes[bytes.size() - 100] ^ 0x55);
     } else if (damage == QStringLiteral("truncate")) {
         bytes.chop(1000);
+    } else if (damage == QStringLiteral("header")) {
+        bytes.truncate(8);
     } else if (damage == QStringLiteral("append")) {
         bytes.append("extra");
     } else if (damage == QStringLiteral("escape")) {
@@ -219,8 +244,29 @@ void TestBackup::refusedBackups()
         qToLittleEndian<qint64>(qint64(1) << 40, bytes.data() + 12 + 256);
     } else if (damage == QStringLiteral("empty")) {
         bytes.clear();
+    } else if (damage == QStringLiteral("foreign") || damage == QStringLiteral("swapped")) {
+        // Sizes and digests fixed to match: only the contents tell.
+        Parsed p = parse(bytes);
+        if (damage == QStringLiteral("swapped")) {
+            std::swap(p.contents[0], p.contents[1]);
+        } else {
+            const QString other = out.path() + QStringLiteral("/other.db");
+            {
+                QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("other"));
+                db.setDatabaseName(other);
+                QVERIFY(db.open());
+                QSqlQuery q(db);
+                QVERIFY(q.exec(QStringLiteral("CREATE TABLE Dummy (x)")) && q.exec(QStringLiteral("CREATE TABLE notes (t TEXT)")));
+                db.close();
+            }
+            QSqlDatabase::removeDatabase(QStringLiteral("other"));
+            p.contents[1] = readAll(other);
+        }
+        bytes = pack(p);
     }
     writeAll(b, bytes);
+    if (damage == QStringLiteral("foreign") || damage == QStringLiteral("swapped"))
+        QVERIFY2(VTBackup::Check(b, VTDataFolder::dataFiles(), kCode, 3, 1, nullptr, &err), qPrintable(err));
     addFood(d.path(), 30);
     const QByteArray before = folderDigest(d.path());
     QVERIFY(!restore(d, b, &err));

@@ -209,24 +209,34 @@ void TestTVortana::badDataFiles()
 void TestTVortana::newPecNoContinuesAboveMaster()
 {
     TestDataFolder d;
-    TVortana app(QString(), TVortana::MainProgram, d.path());
-    VTConnection::Options ro;
-    ro.readOnly = true;
-    QString err;
-    auto z = VTConnection::open(d.file(QStringLiteral("ZMSTF.mdb")), QString(), ro, &err);
-    const int max = int(scalar(z->db(), QStringLiteral("SELECT max(PecNo) FROM Zmst")));
+    TVortana app(QString(), TVortana::MainProgram, d.path(), d.scratch());
+    QVERIFY(app.ClearWorks() && app.CreateConnection());
+    // Another program on the same folder: its own application object and connection.
+    TVortana other(QString(), TVortana::MainProgram, d.path(), d.scratch() + QStringLiteral("/other"));
+    QVERIFY(QDir().mkpath(d.scratch() + QStringLiteral("/other")) && other.ClearWorks() && other.CreateConnection());
+    const int max = int(scalar(app.RWCon()->db(), QStringLiteral("SELECT max(PecNo) FROM Zmst")));
+
+    // One transaction numbers several new ingredients before it inserts them.
+    QVERIFY(app.RWCon()->BeginTrans());
     QCOMPARE(app.NewPecNo(), max + 1);
     QCOMPARE(app.NewPecNo(), max + 2);
-    z.reset();
+    QVERIFY(app.RWCon()->RollbackTrans());
 
-    // An empty master starts at 1.
-    {
-        VTConnection::Options rw;
-        auto w = VTConnection::open(d.file(QStringLiteral("ZMSTF.mdb")), QString(), rw, &err);
-        QVERIFY(w->exec(QStringLiteral("DELETE FROM Zmst")));
-    }
-    TVortana empty(QString(), TVortana::MainProgram, d.path());
-    QCOMPARE(empty.NewPecNo(), 1);
+    // The other program adds an ingredient; the next number is above it, not from a count kept since.
+    QVERIFY(other.RWCon()->BeginTrans());
+    const int theirs = other.NewPecNo();
+    QCOMPARE(theirs, max + 1);
+    QVERIFY(other.RWCon()->exec(QStringLiteral("INSERT INTO Zmst (Code, PecNo, Name) VALUES ('99999', %1, 'x')").arg(theirs)));
+    QVERIFY(other.RWCon()->CommitTrans());
+    QVERIFY(app.RWCon()->BeginTrans());
+    QCOMPARE(app.NewPecNo(), theirs + 1);
+    QVERIFY(app.RWCon()->RollbackTrans());
+
+    // A replaced master (a restore) is followed at once, also downwards; an empty one starts at 1.
+    QVERIFY(other.RWCon()->exec(QStringLiteral("DELETE FROM Zmst")));
+    QVERIFY(app.RWCon()->BeginTrans());
+    QCOMPARE(app.NewPecNo(), 1);
+    QVERIFY(app.RWCon()->RollbackTrans());
 }
 
 void TestTVortana::existingLinkIsLeftUntouched()

@@ -1,6 +1,7 @@
 // The foodlib command of the command-line tool, end to end on a fresh data folder.
 
 #include "CliRunner.h"
+#include "FoodFileBytes.h"
 
 #include "core/VTConnection.h"
 
@@ -83,6 +84,7 @@ private slots:
     void refusedRequests();
     void exportThenImport();
     void refusedImportChangesNothing();
+    void parallelImportsKeepTheirOwnIngredients();
 };
 
 void TestCliFoodlib::foldersFoodsCopyMoveDelete()
@@ -183,6 +185,13 @@ void TestCliFoodlib::refusedRequests_data()
     QTest::newRow("servings not a number") << QStringList{QStringLiteral("new"), QStringLiteral("x"), QStringLiteral("--servings"), QStringLiteral("two")};
     QTest::newRow("no servings") << QStringList{QStringLiteral("new"), QStringLiteral("x"), QStringLiteral("--servings"), QStringLiteral("0")};
     QTest::newRow("base not a number") << QStringList{QStringLiteral("new"), QStringLiteral("x"), QStringLiteral("--base"), QStringLiteral("abc")};
+    QTest::newRow("no base weight") << QStringList{QStringLiteral("new"), QStringLiteral("x"), QStringLiteral("--base"), QStringLiteral("0")};
+    QTest::newRow("negative amount") << QStringList{QStringLiteral("new"), QStringLiteral("x"), QStringLiteral("--line"), QStringLiteral("01001:-1")};
+    QTest::newRow("amount beyond any figure") << QStringList{QStringLiteral("new"), QStringLiteral("x"), QStringLiteral("--line"), QStringLiteral("01001:1e308")};
+    QTest::newRow("name too long") << QStringList{QStringLiteral("new"), QStringLiteral("あいうえおかきくけこさしすせそたちつてとな")};
+    QTest::newRow("name outside code page 932") << QStringList{QStringLiteral("new"), QStringLiteral("唐揚げ😀")};
+    QTest::newRow("rename too long") << QStringList{QStringLiteral("rename"), QStringLiteral("16"), QString(42, u'a')};
+    QTest::newRow("rename to 𠮷") << QStringList{QStringLiteral("rename"), QStringLiteral("16"), QStringLiteral("𠮷野家")};
     QTest::newRow("show a folder") << QStringList{QStringLiteral("show"), QStringLiteral("15")};
     QTest::newRow("show nothing") << QStringList{QStringLiteral("show"), QStringLiteral("99")};
     QTest::newRow("delete the root") << QStringList{QStringLiteral("delete"), QStringLiteral("0")};
@@ -250,6 +259,44 @@ void TestCliFoodlib::refusedImportChangesNothing()
     QVERIFY(r.err.contains("bad.VTF"));
     QCOMPARE(cli.json({QStringLiteral("list"), QStringLiteral("--all")}), before);
     QCOMPARE(cli.master(QStringLiteral("SELECT count(*) FROM Zmst")), foods);
+}
+
+// Two programs importing at the same time, each file bringing an ingredient the master lacks: each
+// food's line must point at its own file's ingredient.
+void TestCliFoodlib::parallelImportsKeepTheirOwnIngredients()
+{
+    Cli cli;
+    for (int pair = 0; pair < 4; ++pair) {
+        QString files[2], names[2];
+        for (int i = 0; i < 2; ++i) {
+            names[i] = QStringLiteral("新食材%1-%2").arg(pair).arg(i);
+            const QString code = QStringLiteral("9%1%2").arg(pair).arg(i).leftJustified(5, u'0');
+            FoodFile f;
+            f.name = QStringLiteral("料理%1-%2").arg(pair).arg(i);
+            f.ingredients = {{code, 500 + i, names[i], 0, 0, QList<double>(61, 1.0 + i)}};
+            f.units = {{code, 500 + i, 1, 1, QStringLiteral("g"), 1}};
+            f.lines = {{0, 500 + i, code, names[i], 10, 10}};
+            files[i] = cli.tmp(QStringLiteral("p%1-%2.VTF").arg(pair).arg(i));
+            QFile out(files[i]);
+            QVERIFY(out.open(QIODevice::WriteOnly) && out.write(f.bytes()) > 0);
+        }
+        QProcess procs[2];
+        for (int i = 0; i < 2; ++i)
+            procs[i].start(QCoreApplication::applicationDirPath() + QStringLiteral("/vortana"),
+                           {QStringLiteral("--data"), cli.path(), QStringLiteral("--json"), QStringLiteral("foodlib"),
+                            QStringLiteral("import"), files[i]});
+        for (int i = 0; i < 2; ++i) {
+            QVERIFY(procs[i].waitForFinished(120000));
+            QVERIFY2(procs[i].exitCode() == 0, procs[i].readAllStandardError().constData());
+            const QJsonArray made = QJsonDocument::fromJson(procs[i].readAllStandardOutput()).array();
+            QCOMPARE(made.size(), 1);
+            const int food = made[0].toObject().value(QStringLiteral("Code")).toInt();
+            const QJsonArray lines = cli.json({QStringLiteral("show"), QString::number(food)}).toObject().value(QStringLiteral("lines")).toArray();
+            QCOMPARE(lines.size(), 1);
+            QCOMPARE(lines[0].toObject().value(QStringLiteral("Name")).toString(), names[i]);
+        }
+    }
+    QCOMPARE(cli.master(QStringLiteral("SELECT count(*) FROM Zmst WHERE Name LIKE '新食材%'")), 8.0);
 }
 
 QTEST_GUILESS_MAIN(TestCliFoodlib)

@@ -1,6 +1,7 @@
 // Food files: a file built here from the published byte layout is imported into the food library,
 // exported again and read back here; damaged and foreign files are refused without a trace.
 
+#include "FoodFileBytes.h"
 #include "FoodLibSession.h"
 
 #include "core/Cp932Codec.h"
@@ -16,111 +17,6 @@
 #include <limits>
 
 namespace {
-
-// ---- writer of the published layout ----------------------------------------------------------
-
-void putI16(QByteArray &b, int off, qint16 v) { qToLittleEndian<qint16>(v, b.data() + off); }
-void putI32(QByteArray &b, int off, qint32 v) { qToLittleEndian<qint32>(v, b.data() + off); }
-void putF64(QByteArray &b, int off, double v)
-{
-    quint64 bits;
-    std::memcpy(&bits, &v, 8);
-    qToLittleEndian<quint64>(bits, b.data() + off);
-}
-void putStr(QByteArray &b, int off, const QString &s)
-{
-    const QByteArray e = Cp932Codec::encode(s);
-    std::memcpy(b.data() + off, e.constData(), size_t(e.size()));
-}
-
-struct Ingredient
-{
-    QString code;
-    qint32 pecNo;
-    QString name;
-    double ref, wca;
-    QList<double> values; // catalogue order
-};
-
-struct Unit
-{
-    QString code;
-    qint32 pecNo, cd, jun;
-    QString name;
-    double grams;
-};
-
-struct Line
-{
-    qint16 sort;
-    qint32 pecNo;
-    QString code, name;
-    double net, prepare;
-};
-
-struct FoodFile
-{
-    QByteArray program = "VTB";
-    quint8 major = 3, minor = 1, revision = 1, type = 8;
-    qint32 code = 77;
-    QString name, memo;
-    qint32 servings = 1;
-    double base = 100;
-    QList<Line> lines;
-    QList<Ingredient> ingredients;
-    QList<Unit> units;
-
-    QByteArray bytes() const
-    {
-        QByteArray out = program;
-        out.append(char(major)).append(char(minor)).append(char(revision)).append(char(type));
-        QByteArray info(65600, '\0');
-        putI32(info, 0, code);
-        putStr(info, 4, name);
-        putI32(info, 48, servings);
-        putF64(info, 56, base);
-        putStr(info, 64, memo);
-        out.append(char(0)).append(info);
-        for (const Line &l : lines) {
-            QByteArray r(104, '\0');
-            putI32(r, 0, code);
-            putI16(r, 4, l.sort);
-            putI32(r, 8, l.pecNo);
-            putStr(r, 12, l.code);
-            putStr(r, 18, l.name);
-            putF64(r, 80, l.net);
-            putF64(r, 88, l.prepare);
-            putI16(r, 96, 1);
-            out.append(char(1)).append(r);
-        }
-        for (const Ingredient &z : ingredients) {
-            QByteArray r(824, '\0');
-            putStr(r, 0, z.code);
-            putI32(r, 12, z.pecNo);
-            putStr(r, 16, z.name);
-            putF64(r, 272, 2);
-            putF64(r, 280, 1);
-            putF64(r, 288, 1);
-            putF64(r, 296, 1);
-            for (int i = 0; i < z.values.size(); ++i)
-                putF64(r, 304 + 8 * i, z.values[i]);
-            putF64(r, 800, z.ref);
-            putF64(r, 808, z.wca);
-            out.append(char(2)).append(r);
-        }
-        for (const Unit &u : units) {
-            QByteArray r(56, '\0');
-            putStr(r, 0, u.code);
-            putI32(r, 12, u.pecNo);
-            putI32(r, 16, u.cd);
-            putI32(r, 20, u.jun);
-            putStr(r, 24, u.name);
-            putF64(r, 48, u.grams);
-            out.append(char(3)).append(r);
-        }
-        return out;
-    }
-};
 
 // ---- reader of the published layout ----------------------------------------------------------
 
@@ -334,7 +230,7 @@ void TestFoodFile::exportWritesPublishedLayout()
     TKyoRyFileImport imp = importer(s);
     auto *food = dynamic_cast<TKyoRyouriFile *>(imp.LoadFile(writeFile(dir, QStringLiteral("in.VTF"), in.bytes()), nullptr));
     QVERIFY(food);
-    const int newPecNo = s.app()->MaxPecNo();
+    const int newPecNo = s.scalar(QStringLiteral("SELECT max(PecNo) FROM Zmst")).toInt();
     QDir().mkpath(dir.filePath(QStringLiteral("out")));
     QString path;
     QVERIFY2(food->FileExport(dir.filePath(QStringLiteral("out")), &path), qPrintable(food->lastError()));
@@ -428,6 +324,15 @@ void TestFoodFile::refusedFilesChangeNothing_data()
     QTest::newRow("unit carried twice") << QStringLiteral("duplicate-unit") << 41;
     QTest::newRow("unit weighing nothing") << QStringLiteral("zero-unit") << 41;
     QTest::newRow("amount not a number") << QStringLiteral("nan") << 41;
+    QTest::newRow("no servings") << QStringLiteral("servings:0") << 41;
+    QTest::newRow("negative servings") << QStringLiteral("servings:-1") << 41;
+    QTest::newRow("lowest servings") << QStringLiteral("servings:-2147483648") << 41;
+    QTest::newRow("no base weight") << QStringLiteral("base:0") << 41;
+    QTest::newRow("negative base weight") << QStringLiteral("base:-1") << 41;
+    QTest::newRow("negative amount") << QStringLiteral("net:-1") << 41;
+    QTest::newRow("amount beyond any figure") << QStringLiteral("net:1e308") << 41;
+    QTest::newRow("amount far below zero") << QStringLiteral("net:-1e308") << 41;
+    QTest::newRow("header only") << QStringLiteral("header-only") << 41;
 }
 
 void TestFoodFile::refusedFilesChangeNothing()
@@ -481,6 +386,17 @@ void TestFoodFile::refusedFilesChangeNothing()
     } else if (damage == QStringLiteral("nan")) {
         f.lines[0].net = std::numeric_limits<double>::quiet_NaN();
         bytes = f.bytes();
+    } else if (damage.startsWith(QStringLiteral("servings:"))) {
+        f.servings = damage.mid(9).toInt();
+        bytes = f.bytes();
+    } else if (damage.startsWith(QStringLiteral("base:"))) {
+        f.base = damage.mid(5).toDouble();
+        bytes = f.bytes();
+    } else if (damage.startsWith(QStringLiteral("net:"))) {
+        f.lines[0].net = damage.mid(4).toDouble();
+        bytes = f.bytes();
+    } else if (damage == QStringLiteral("header-only")) {
+        bytes = f.bytes().left(7);
     }
     const QString path = writeFile(dir, QStringLiteral("bad.VTF"), bytes);
     const QStringList before = snapshot(s);

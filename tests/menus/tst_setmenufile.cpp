@@ -425,7 +425,7 @@ void TestSetMenuFile::exportWritesPublishedLayout()
     TKyoKoFileImport imp = importer(s);
     auto *set = dynamic_cast<TKyoKoFile *>(imp.LoadFile(writeFile(dir, QStringLiteral("in.VTS"), in.bytes()), nullptr));
     QVERIFY(set);
-    const int newPecNo = s.app()->MaxPecNo();
+    const int newPecNo = s.scalar(QStringLiteral("SELECT max(PecNo) FROM Zmst")).toInt();
     // Unsaved edits of the work rows are not exported.
     {
         auto foods = set->GetRyourifiles();
@@ -545,6 +545,9 @@ void TestSetMenuFile::refusedFilesChangeNothing_data()
     QTest::newRow("food carried twice") << QStringLiteral("duplicate-food") << 41;
     QTest::newRow("food with code 0") << QStringLiteral("code0") << 41;
     QTest::newRow("food without servings") << QStringLiteral("no-servings") << 41;
+    QTest::newRow("food of base weight 0") << QStringLiteral("base:0") << 41;
+    QTest::newRow("negative amount") << QStringLiteral("net:-1") << 41;
+    QTest::newRow("amount beyond any figure") << QStringLiteral("net:1e308") << 41;
     QTest::newRow("unit carried twice") << QStringLiteral("duplicate-unit") << 41;
     QTest::newRow("unit weighing nothing") << QStringLiteral("zero-unit") << 41;
     QTest::newRow("amount not a number") << QStringLiteral("nan") << 41;
@@ -623,6 +626,12 @@ void TestSetMenuFile::refusedFilesChangeNothing()
     } else if (damage == QStringLiteral("inf")) {
         f.foods[0].base = std::numeric_limits<double>::infinity();
         bytes = f.bytes();
+    } else if (damage.startsWith(QStringLiteral("base:"))) {
+        f.foods[0].base = damage.mid(5).toDouble();
+        bytes = f.bytes();
+    } else if (damage.startsWith(QStringLiteral("net:"))) {
+        f.lines[0].net = damage.mid(4).toDouble();
+        bytes = f.bytes();
     }
     const QString path = writeFile(dir, QStringLiteral("bad.VTS"), bytes);
     const QStringList before = snapshot(s);
@@ -652,8 +661,8 @@ void TestSetMenuFile::failedPasteTakesEverythingBack()
     QCOMPARE(s.sets()->FileCnt(), 1);
     QCOMPARE(s.sets()->UnsavedItems()->Count(), 0);
     QVERIFY(!s.con()->inTransaction());
-    // The record numbers handed out to the rolled-back ingredient are not reused for another one.
-    QVERIFY(s.app()->MaxPecNo() >= maxPecNo);
+    // The rolled-back ingredient left no number behind: the retry numbers from the master again.
+    QCOMPARE(s.scalar(QStringLiteral("SELECT max(PecNo) FROM Zmst")).toInt(), maxPecNo);
     s.exec(QStringLiteral("DROP TRIGGER no_lines"));
     QVERIFY2(imp.LoadFile(path, nullptr), qPrintable(imp.lastError()));
 }
