@@ -7,6 +7,8 @@
 #include "menus/SetMenuSession.h"
 
 #include "dishes/TRyLineTable.h"
+#include "ui/calculation/TKyoVTCalc.h"
+#include "ui/core/VTShowReport.h"
 #include "ui/dishes/TFindZaiLite.h"
 #include "ui/dishes/TKyoEditRyouri.h"
 #include "ui/dishes/TKyoListRy.h"
@@ -15,7 +17,9 @@
 #include "ui/ingredients/TZaiFinder.h"
 #include "ingredients/TZaiListModel.h"
 
+#include <QApplication>
 #include <QComboBox>
+#include <QFileInfo>
 #include <QJsonArray>
 #include <QKeyEvent>
 #include <QJsonObject>
@@ -23,6 +27,7 @@
 #include <QLineEdit>
 #include <QListView>
 #include <QPushButton>
+#include <QTabWidget>
 #include <QTableView>
 #include <QTest>
 #include <QTimer>
@@ -112,6 +117,7 @@ private slots:
     void newFoodFromTheLibrary();
     void newUnitAndFinder();
     void foodInsideASetMenu();
+    void calculationAndReports();
 };
 
 void TestFoodEditor::openFromLibraryTypeAndSave()
@@ -490,6 +496,40 @@ void TestFoodEditor::foodInsideASetMenu()
     QTRY_VERIFY(no.done());
     QCOMPARE(no.texts, QStringList{QStringLiteral("編集中の内容はセットメニューに登録されていません。\r登録して終了しますか?")});
     QVERIFY(!food->Editing());
+}
+
+void TestFoodEditor::calculationAndReports()
+{
+    FoodLibSession s;
+    TKyoRyouriFile *f = seedFood(s);
+    QPointer<TKyoEditRyouri> e = openEditor(f);
+    QVERIFY(e);
+    // 栄養価集計: the food's calculation window, with the food-group tab only.
+    QVERIFY(e->calcButton()->isEnabled());
+    QTest::mouseClick(e->calcButton(), Qt::LeftButton);
+    TKyoVTCalc *calc = nullptr;
+    QTRY_VERIFY((calc = e->findChild<TKyoVTCalc *>()) || [&]() {
+        for (QWidget *w : QApplication::allWidgets())
+            if ((calc = qobject_cast<TKyoVTCalc *>(w)))
+                return true;
+        return false;
+    }());
+    QCOMPARE(calc->tabs()->count(), 1);
+    QCOMPARE(calc->tabs()->tabText(0), QStringLiteral("群別集計表"));
+    // 食品材料表: a PDF handed to the viewer.
+    QStringList opened;
+    VTShowReport::setOpener([&opened](const QUrl &url) {
+        opened.append(url.toLocalFile());
+        return true;
+    });
+    QTest::mouseClick(e->zaiButton(), Qt::LeftButton);
+    QTRY_COMPARE(opened.size(), 1);
+    QVERIFY(opened.first().endsWith(QStringLiteral(".pdf")));
+    QVERIFY(QFileInfo(opened.first()).size() > 0);
+    QFile::remove(opened.first());
+    VTShowReport::setOpener({});
+    e->close();
+    delete e;
 }
 
 QTEST_MAIN(TestFoodEditor)

@@ -1124,7 +1124,7 @@ void TBaseFileForm::ExpFileExecute()
                 ++written;
             } else {
                 OperationFailed(foExport, doc->FileName(), doc->lastError());
-                failures.append(doc->lastError());
+                failures.append(doc->FileName() + QStringLiteral("をエクスポートできませんでした。\r") + doc->lastError());
             }
         }
     }
@@ -1134,8 +1134,9 @@ void TBaseFileForm::ExpFileExecute()
         VTMessageBox::information(text, VTMessageBox::OK, VTCommon::mrOK, this);
         return;
     }
-    text += u'\r' + QString::number(failures.size()) + QStringLiteral("個のファイルはエクスポートできませんでした。\r")
-            + failures.first();
+    // One message: the first failure with its reason, then what was written.
+    text = failures.first() + u'\r' + QString::number(failures.size())
+           + QStringLiteral("個のファイルはエクスポートできませんでした。\r") + text;
     VTMessageBox::warning(text, VTMessageBox::OK, VTCommon::mrOK, this);
 }
 

@@ -454,11 +454,13 @@ bool TEdit_Ko::AcceptsDraggedDocuments(const TCustomDragObject::Payload &payload
 
 void TEdit_Ko::OperationFailed(FailedOperation op, const QString &name, const QString &detail)
 {
+    // A failed export is told by the export's own summary.
+    if (op != foPaste) {
+        TListRy::OperationFailed(op, name, detail);
+        return;
+    }
     const QString what = name.isEmpty() ? QStringLiteral("食品") : name;
-    if (op == foPaste)
-        showError(what + QStringLiteral("を貼り付けできませんでした。\r") + detail);
-    else
-        showError(what + QStringLiteral("をエクスポートできませんでした。\r") + detail);
+    showError(what + QStringLiteral("を貼り付けできませんでした。\r") + detail);
 }
 
 // ---- closing ----------------------------------------------------------------------------------
