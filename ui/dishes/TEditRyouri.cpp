@@ -522,16 +522,18 @@ void TEditRyouri::showFailure(const QString &text)
     VTMessageBox::error(text, VTMessageBox::OK, VTCommon::mrOK, this);
 }
 
+bool TEditRyouri::refuse(const QString &text, QWidget *focus)
+{
+    VTMessageBox::information(text, VTMessageBox::OK, VTCommon::mrOK, this);
+    if (focus)
+        focus->setFocus();
+    return false;
+}
+
 bool TEditRyouri::Validate()
 {
-    auto refuse = [this](const QString &text, QWidget *focus) {
-        VTMessageBox::information(text, VTMessageBox::OK, VTCommon::mrOK, this);
-        if (focus)
-            focus->setFocus();
-        return false;
-    };
     if (RyNameEdit->text().trimmed().isEmpty())
-        return refuse(QStringLiteral("ファイル名を入力してください。"), RyNameEdit);
+        return refuse(nameMissingText(), RyNameEdit);
     const QString servings = NinzuEdit->text().trimmed();
     if (servings.isEmpty())
         return refuse(QStringLiteral("人数を入力してください。"), NinzuEdit);
@@ -542,6 +544,8 @@ bool TEditRyouri::Validate()
         return refuse(QStringLiteral("人数に数値を入力してください。"), NinzuEdit);
     if (n < 1)
         return refuse(QStringLiteral("人数に1人以上の数値を入力してください。"), NinzuEdit);
+    if (!ValidateMore())
+        return false;
     if (m_lines->lineCount() == 0)
         return refuse(QStringLiteral("材料が一件も入力されていません。"), ZaiGrid);
     return true;

@@ -97,6 +97,12 @@ protected:
     QPushButton *addButton(const QString &caption, const char *objectName);
     void setEdited() { Edit = true; }
     void showFailure(const QString &text);
+    // Shows text (information), puts the focus on focus and returns false.
+    bool refuse(const QString &text, QWidget *focus);
+    // The message for an empty name.
+    virtual QString nameMissingText() const { return QStringLiteral("ファイル名を入力してください。"); }
+    // Checks of the fields a subclass adds, between the servings and the lines; true when they pass.
+    virtual bool ValidateMore() { return true; }
 
     void closeEvent(QCloseEvent *event) override;
     void resizeEvent(QResizeEvent *event) override;

@@ -169,36 +169,17 @@ void TKyoEditRyouri::baseWeightLeft()
     BaseWeightEdit->setText(TRyLineTable::amountText(FBaseWeight));
 }
 
-bool TKyoEditRyouri::Validate()
+bool TKyoEditRyouri::ValidateMore()
 {
-    auto refuse = [this](const QString &text, QWidget *focus) {
-        VTMessageBox::information(text, VTMessageBox::OK, VTCommon::mrOK, this);
-        if (focus)
-            focus->setFocus();
-        return false;
-    };
-    if (RyNameEdit->text().trimmed().isEmpty())
-        return refuse(QStringLiteral("食品名を入力してください。"), RyNameEdit);
-    const QString servings = NinzuEdit->text().trimmed();
-    if (servings.isEmpty())
-        return refuse(QStringLiteral("人数を入力してください。"), NinzuEdit);
-    // Whole numbers only: "1a" or "1.5" would pass a looser check and then fail to be stored.
-    bool ok = false;
-    const int n = servings.toInt(&ok);
-    if (!ok)
-        return refuse(QStringLiteral("人数に数値を入力してください。"), NinzuEdit);
-    if (n < 1)
-        return refuse(QStringLiteral("人数に1人以上の数値を入力してください。"), NinzuEdit);
     const QString base = BaseWeightEdit->text().trimmed();
     if (base.isEmpty())
         return refuse(QStringLiteral("基準量を入力してください。"), BaseWeightEdit);
+    bool ok = false;
     const double b = QLocale::c().toDouble(base, &ok);
     if (!ok || !std::isfinite(b))
         return refuse(QStringLiteral("基準量に数値を入力してください。"), BaseWeightEdit);
     if (b <= 0)
         return refuse(QStringLiteral("基準量に1以上の数値を入力してください。"), BaseWeightEdit);
-    if (lineTable()->lineCount() == 0)
-        return refuse(QStringLiteral("材料が一件も入力されていません。"), ZaiGrid);
     return true;
 }
 

@@ -24,7 +24,6 @@ public:
     static TKyoEditRyouri *OpenFile(TKyoRyouriFile *file, QWidget *frame);
 
     void LoadFileData() override;
-    bool Validate() override;
 
     double baseWeight() const { return FBaseWeight; }
     QLineEdit *baseWeightEdit() const { return BaseWeightEdit; }
@@ -40,6 +39,8 @@ public:
     [[nodiscard]] bool fillCalcTable(bool forPrint, QString *error);
 
 protected:
+    QString nameMissingText() const override { return QStringLiteral("食品名を入力してください。"); }
+    bool ValidateMore() override;
     QString saveQuestion() const override;
     QString closeQuestion() const override;
     bool storeDocument() override;
