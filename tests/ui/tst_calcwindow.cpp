@@ -10,10 +10,14 @@
 #include <QClipboard>
 #include <QComboBox>
 #include <QFile>
+#include <QHeaderView>
 #include <QLabel>
 #include <QPushButton>
+#include <QScrollBar>
+#include <QSpinBox>
 #include <QTabBar>
 #include <QTabWidget>
+#include <QTableView>
 #include <QTableWidget>
 #include <QTest>
 
@@ -77,6 +81,10 @@ private slots:
     void printingATabOpensItsReport();
     void calculatingTwiceLeavesOneWindow();
     void aTableThatCannotBeShownIsReported();
+    void namesStayInSightWhileTheFiguresScroll_data();
+    void namesStayInSightWhileTheFiguresScroll();
+    void theDaySelectorShowsEachDayOfTheWorkTable_data();
+    void theDaySelectorShowsEachDayOfTheWorkTable();
 };
 
 void TestCalcWindow::tabsByDocumentKind_data()
@@ -274,6 +282,146 @@ void TestCalcWindow::aTableThatCannotBeShownIsReported()
     QVERIFY(w->printButton(TVTCalc::tbDiabetes)->isEnabled());
     clickTab(*w, QStringLiteral("腎臓病交換表"));
     QCOMPARE(w->CopyText(), QString());
+}
+
+void TestCalcWindow::namesStayInSightWhileTheFiguresScroll_data()
+{
+    QTest::addColumn<QString>("tab");
+    QTest::addColumn<QList<int>>("nameColumns");
+    QTest::addColumn<int>("firstFigure");
+    QTest::addColumn<bool>("changeBasis");
+    QTest::newRow("food groups: major and minor group") << QStringLiteral("群別集計表") << QList<int>{0, 1} << 2 << false;
+    QTest::newRow("diabetes: food and ingredient") << QStringLiteral("糖尿病交換表") << QList<int>{1, 2} << 3 << false;
+    QTest::newRow("kidney, basis changed after scrolling")
+        << QStringLiteral("腎臓病交換表") << QList<int>{1, 2} << 3 << true;
+}
+
+void TestCalcWindow::namesStayInSightWhileTheFiguresScroll()
+{
+    QFETCH(QString, tab);
+    QFETCH(QList<int>, nameColumns);
+    QFETCH(int, firstFigure);
+    QFETCH(bool, changeBasis);
+    CalcFixture f;
+    QVERIFY(f.ok());
+    calculateSetMenu(f);
+    QWidget editor;
+    TKyoVTCalc *w = TKyoVTCalc::ShowFor(&editor, setMenuFlags());
+    QVERIFY(QTest::qWaitForWindowExposed(w));
+    // Narrow and low, so that the grid scrolls both ways.
+    w->resize(560, 200);
+    clickTab(*w, tab);
+    TCalcGrid *grid = nullptr;
+    for (TVTCalc::Tab t : {TVTCalc::tbGroups, TVTCalc::tbDiabetes, TVTCalc::tbKidney})
+        if (w->page(t) == w->tabs()->currentWidget())
+            grid = w->grid(t);
+    QVERIFY(grid);
+    QCoreApplication::processEvents();
+
+    QScrollBar *sideways = grid->horizontalScrollBar();
+    QVERIFY(sideways->isVisible());
+    QVERIFY(sideways->maximum() > 0);
+    sideways->setFocus();
+    QTest::keyClick(sideways, Qt::Key_End);
+    QCOMPARE(sideways->value(), sideways->maximum());
+    if (changeBasis)
+        QTest::keyClick(w->basisSelector(), Qt::Key_Down);
+    QTest::keyClick(grid->verticalScrollBar(), Qt::Key_End);
+    QVERIFY(grid->verticalScrollBar()->value() > 0);
+    QCoreApplication::processEvents();
+
+    // In the grid itself the names have scrolled (at least partly) out of sight...
+    QVERIFY(grid->columnViewportPosition(nameColumns.first()) < 0);
+    // ...and the fixed part shows them at the left edge, under the same heading, on the same rows.
+    QTableView *fixed = grid->frozenView();
+    QVERIFY(fixed->isVisible());
+    QCOMPARE(fixed->x(), grid->viewport()->x());
+    QCOMPARE(fixed->horizontalHeader()->height(), grid->horizontalHeader()->height());
+    QCOMPARE(fixed->verticalScrollBar()->value(), grid->verticalScrollBar()->value());
+    int width = 0;
+    for (int c : nameColumns)
+        width += grid->columnWidth(c);
+    QCOMPARE(fixed->width(), width);
+    QVERIFY(fixed->isColumnHidden(firstFigure));
+    const int lastRow = grid->rowCount() - 1;
+    for (int c : nameColumns) {
+        QVERIFY(!fixed->isColumnHidden(c));
+        QCOMPARE(fixed->model()->headerData(c, Qt::Horizontal).toString(),
+                 grid->horizontalHeaderItem(c)->text());
+        // The last row (the total) is in sight at the bottom; what lies at its place in the
+        // window is the fixed part's cell of that row and column.
+        const QRect cell = fixed->visualRect(fixed->model()->index(lastRow, c));
+        QVERIFY(fixed->viewport()->rect().contains(cell));
+        const QPoint inGrid = fixed->viewport()->mapTo(grid, cell.center());
+        QCOMPARE(grid->childAt(inGrid), fixed->viewport());
+        QCOMPARE(fixed->indexAt(cell.center()).data().toString(), grid->item(lastRow, c)->text());
+    }
+    QCOMPARE(grid->item(lastRow, nameColumns.last())->text(), QStringLiteral("合計"));
+    // The meal column stays out of sight in the fixed part as in the grid.
+    if (tab != QStringLiteral("群別集計表"))
+        QVERIFY(fixed->isColumnHidden(0));
+}
+
+void TestCalcWindow::theDaySelectorShowsEachDayOfTheWorkTable_data()
+{
+    QTest::addColumn<int>("tab");
+    QTest::newRow("diabetes") << int(TVTCalc::tbDiabetes);
+    QTest::newRow("kidney") << int(TVTCalc::tbKidney);
+}
+
+void TestCalcWindow::theDaySelectorShowsEachDayOfTheWorkTable()
+{
+    QFETCH(int, tab);
+    const auto t = TVTCalc::Tab(tab);
+    CalcFixture f;
+    QVERIFY(f.ok());
+    addFoods(f);
+    // A diary whose day menus are being edited: two lines on 1 June, one on 3 June, nothing on 2 June.
+    f.exec(QStringLiteral("INSERT INTO Meal (Code, Name) VALUES (1, '朝食'), (2, '夕食')"));
+    f.exec(QStringLiteral("INSERT INTO w_D_Ry (Diary, Ko, sort_no, Code, Meal, Name, Ninzu) VALUES "
+                          "(70, 1, 1, 1, 1, 'ごはん', 1), (70, 1, 2, 2, 2, '炒め物', 2), (70, 3, 1, 1, 1, '青菜', 1)"));
+    f.exec(QStringLiteral("INSERT INTO w_D_Ry_s (Diary, Ko, Meal, Ry, sort_no, Z_code, PecNo, Syoumi, Junbi, Tanni) VALUES "
+                          "(70, 1, 1, 1, 0, 'T900041', 900041, 80, 80, 1), (70, 1, 2, 2, 0, 'T900042', 900042, 40, 40, 1), "
+                          "(70, 3, 1, 1, 0, 'T900042', 900042, 10, 10, 1)"));
+    QVERIFY(TCalcTable::DeleteCalcTable());
+    QVERIFY(TCalcTable::InsertDiaryDay(70, 1, QDate(2024, 6, 1), QStringLiteral("山田"), TCalcTable::WorkTables));
+    QVERIFY(TCalcTable::InsertDiaryDay(70, 3, QDate(2024, 6, 3), QStringLiteral("山田"), TCalcTable::WorkTables));
+    TCalcFlags flags;
+    flags.FileType = TCalcFlags::ftCallender;
+    flags.DCode = 70;
+    flags.KCode = 1;
+    TVTCalc w(nullptr, flags);
+    QVERIFY(w.Build());
+    w.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&w));
+    clickTab(w, t == TVTCalc::tbDiabetes ? QStringLiteral("糖尿病交換表") : QStringLiteral("腎臓病交換表"));
+    QSpinBox *day = w.daySelector(t);
+    QTableWidget *grid = w.grid(t);
+    QCOMPARE(day->minimum(), 1);
+    QCOMPARE(day->maximum(), 2);
+    QCOMPARE(day->value(), 1);
+    QCOMPARE(w.dateLabel(t)->text(), QStringLiteral("2024年6月1日"));
+    QCOMPARE(columnTexts(grid, 1), (QStringList{QStringLiteral("ごはん"), QStringLiteral("炒め物"), QString()}));
+    QCOMPARE(grid->item(1, 3)->text(), QStringLiteral("20.00"));
+
+    QTest::keyClick(day, Qt::Key_Up);
+    QCOMPARE(day->value(), 2);
+    QCOMPARE(w.dateLabel(t)->text(), QStringLiteral("2024年6月3日"));
+    QCOMPARE(columnTexts(grid, 0), (QStringList{QStringLiteral("朝食"), QString()}));
+    QCOMPARE(columnTexts(grid, 1), (QStringList{QStringLiteral("青菜"), QString()}));
+    QCOMPARE(grid->item(0, 3)->text(), QStringLiteral("10.00"));
+    QCOMPARE(grid->item(1, 3)->text(), QStringLiteral("10.00"));
+    // The last day is the last: the selector goes no further, and the copy is the day on show.
+    QTest::keyClick(day, Qt::Key_Up);
+    QCOMPARE(day->value(), 2);
+    const QStringList lines = w.CopyText().split(QStringLiteral("\r\n"));
+    QCOMPARE(lines.size(), 2 + 1 + 1 + 1);
+    QVERIFY(lines.at(2).startsWith(QStringLiteral("朝食\t青菜\t")));
+
+    // The other exchange tab keeps its own day.
+    const auto other = t == TVTCalc::tbDiabetes ? TVTCalc::tbKidney : TVTCalc::tbDiabetes;
+    QCOMPARE(w.daySelector(other)->value(), 1);
+    QCOMPARE(w.dateLabel(other)->text(), QStringLiteral("2024年6月1日"));
 }
 
 QTEST_MAIN(TestCalcWindow)

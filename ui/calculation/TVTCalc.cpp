@@ -4,6 +4,7 @@
 #include "calculation/TTouPrint.h"
 #include "calculation/TZinPrint.h"
 #include "core/TNutritionPropertys.h"
+#include "ui/calculation/TCalcGrid.h"
 #include "ui/core/VTMessageBox.h"
 
 #include <QApplication>
@@ -168,7 +169,7 @@ QWidget *TVTCalc::makePage(Tab tab)
     connect(m_print[tab], &QPushButton::clicked, this, [this, tab]() { printTab(tab); });
     bar->addWidget(m_print[tab]);
 
-    auto *grid = new QTableWidget(page);
+    auto *grid = new TCalcGrid(page);
     grid->setAccessibleName(kTabCaptions[tab]);
     grid->setEditTriggers(QAbstractItemView::NoEditTriggers);
     grid->verticalHeader()->hide();
@@ -210,7 +211,7 @@ TCalcSheet TVTCalc::Sheet(Tab tab) const
 
 void TVTCalc::fill(Tab tab)
 {
-    QTableWidget *grid = m_grids[tab];
+    TCalcGrid *grid = m_grids[tab];
     TCalcSheet sheet = Sheet(tab);
     if (tab == tbGroups && !tableOk(tab))
         sheet.Cells = sheet.Cells.mid(0, TCalcSheet::HeaderRows);
@@ -256,6 +257,11 @@ void TVTCalc::fill(Tab tab)
     }
     if (tab != tbGroups && !ShowsMealColumn())
         grid->setColumnHidden(0, true);
+    // The names before the first figure stay in sight while the figures scroll sideways.
+    int names = 0;
+    while (names < sheet.ColCount() && !sheet.Numeric.value(names))
+        ++names;
+    grid->setFrozenColumnCount(names);
     if (tab == tbKidney && m_basisLabel && m_zin)
         m_basisLabel->setText(m_zin->CFlag().HeaderRight);
     if (m_dates[tab]) {

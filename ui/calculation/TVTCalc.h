@@ -3,6 +3,7 @@
 #include "calculation/TCalcFlags.h"
 #include "calculation/TCalcSheet.h"
 #include "reports/gui/TPDFViewer.h"
+#include "ui/calculation/TCalcGrid.h"
 
 #include <QPointer>
 #include <QWidget>
@@ -14,7 +15,6 @@ class QLabel;
 class QPushButton;
 class QSpinBox;
 class QTabWidget;
-class QTableWidget;
 class TGunPrint;
 class TTouPrint;
 class TZinPrint;
@@ -49,7 +49,7 @@ public:
     QTabWidget *tabs() const { return m_tabs; }
     // The page of a table (nullptr when the document has no such table).
     QWidget *page(Tab tab) const { return m_pages[tab]; }
-    QTableWidget *grid(Tab tab) const { return m_grids[tab]; }
+    TCalcGrid *grid(Tab tab) const { return m_grids[tab]; }
     QPushButton *printButton(Tab tab) const { return m_print[tab]; }
     QSpinBox *daySelector(Tab tab) const { return m_days[tab]; }
     QLabel *dateLabel(Tab tab) const { return m_dates[tab]; }
@@ -105,7 +105,7 @@ private:
 
     QTabWidget *m_tabs = nullptr;
     QWidget *m_pages[3] = {};
-    QTableWidget *m_grids[3] = {};
+    TCalcGrid *m_grids[3] = {};
     QPushButton *m_print[3] = {};
     QSpinBox *m_days[3] = {};
     QLabel *m_dates[3] = {};
