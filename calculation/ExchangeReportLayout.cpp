@@ -43,8 +43,9 @@ QStringList wrap(const QString &text, TPDFContents *canvas, double room)
 }
 
 // The second heading of a group column: in row 2 when it fits there, otherwise set smaller and
-// spread over rows 1 to 3 (the long descriptions of the diabetes groups), cut only when three lines
-// at the smallest size cannot hold it.
+// spread over rows 1 to 3 (the long descriptions of the diabetes groups). A description that three
+// lines at the smallest size cannot hold is shared out over the three rows, which grow to hold
+// their lines: a heading is never cut.
 void GroupSubHeading(TNPGrid &grid, int col, const QString &text, double room)
 {
     TPDFContents *canvas = grid.Canv();
@@ -65,10 +66,16 @@ void GroupSubHeading(TNPGrid &grid, int col, const QString &text, double room)
             break;
     }
     s = qMax(s, MinNameSize);
+    const int perRow = int((lines.size() + Lines - 1) / Lines);
     for (int k = 0; k < Lines; ++k) {
         TNPCell *cell = grid.GetCell(col, 1 + k);
-        cell->Value = lines.value(k);
+        cell->Value = lines.mid(k * perRow, perRow).join(QString());
         cell->FontSize = s;
+        if (perRow > 1) {
+            cell->WordWrap = true;
+            TNPRow *row = grid.GetRow(1 + k);
+            row->SetHeight(qMax(row->Height(), TNPCell::WrappedHeight(perRow, s)));
+        }
     }
 }
 
@@ -214,14 +221,7 @@ void FitText(TNPCell &cell, TPDFContents *canvas, double room, double minSize)
 {
     if (cell.Value.isEmpty() || room <= 0)
         return;
-    canvas->SetFont(cell.Font);
-    canvas->SetFontSize(cell.FontSize);
-    const double width = canvas->TextWidth(canvas->Encode(cell.Value));
-    if (width <= room)
-        return;
-    // Widths scale with the size: the largest half-point size that fits.
-    const double fitting = std::floor(cell.FontSize * room / width * 2) / 2;
-    cell.FontSize = qMax(minSize, fitting);
+    cell.FitText(canvas, room, qMin(minSize, cell.FontSize));
 }
 
 void Heading(TNPGrid &grid, const TExchangePrint &table, TNPPageSize size, double bodyWidth)

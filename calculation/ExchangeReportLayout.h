@@ -26,8 +26,8 @@ int AddDay(TNPGrid &grid, const TExchangePrint &table, const ExchangeDay &day);
 // as 0.0.
 QString UnitText(double units);
 
-// Sets a name smaller, down to minSize, when it is wider than room at its size; below that the grid
-// cuts it.
+// Sets a name smaller, down to minSize, when it is wider than room at its size; a name still too
+// wide wraps onto further lines of its cell and the row grows, so no name is cut.
 void FitText(TNPCell &cell, TPDFContents *canvas, double room, double minSize);
 
 } // namespace ExchangeReportLayout

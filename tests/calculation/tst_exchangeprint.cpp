@@ -2,6 +2,11 @@
 
 #include "CalcFixture.h"
 #include "reports/PdfReadBack.h"
+#include "reports/TNPCell.h"
+#include "reports/TNPColumn.h"
+#include "reports/TNPGrid.h"
+#include "reports/TNPRow.h"
+#include "reports/TVSKPdf.h"
 #include "reports/pdf/TPDFMaker.h"
 
 #include "calculation/TCalcTable.h"
@@ -79,6 +84,8 @@ private slots:
     void headingsFollowTheColumnsOfTheView();
     void daysByDocumentType_data();
     void daysByDocumentType();
+    void longNamesAndHeadingsPrintWhole_data();
+    void longNamesAndHeadingsPrintWhole();
 };
 
 void TestExchangePrint::unitsPerLine_data()
@@ -320,6 +327,80 @@ void TestExchangePrint::daysByDocumentType()
         // Not a day-by-day document: one section, the rows of the menu code.
         QCOMPARE(tou->TouData().at(0).RecCount(), 2);
         QVERIFY(tou->TouData().at(0).Day.isNull());
+    }
+}
+
+void TestExchangePrint::longNamesAndHeadingsPrintWhole_data()
+{
+    QTest::addColumn<bool>("kidney");
+    QTest::addColumn<int>("size");
+    QTest::newRow("diabetes A4 portrait") << false << int(psA4tate);
+    QTest::newRow("diabetes A3 portrait") << false << int(psA3tate);
+    QTest::newRow("kidney A4 portrait") << true << int(psA4tate);
+    QTest::newRow("kidney A3 landscape") << true << int(psA3yoko);
+}
+
+void TestExchangePrint::longNamesAndHeadingsPrintWhole()
+{
+    QFETCH(bool, kidney);
+    QFETCH(int, size);
+    VT_REQUIRE_TOOL("pdftotext");
+    CalcFixture f;
+    QVERIFY(f.ok());
+    // Two foods whose names differ only at the end, longer than the name column at the smallest
+    // size; a group description longer than three heading lines of its column.
+    const QString stem = QStringLiteral("こむぎ　［即席めん類］　中華スタイル即席カップめん　油揚げ　しょうゆ味　調理後全体　");
+    const QString nameA = stem + QStringLiteral("（添付調味料等を含むもの）");
+    const QString nameB = stem + QStringLiteral("（スープを残したもの）");
+    const QString description = QStringLiteral("野菜（炭水化物の多い一部の野菜を除く）・海藻・きのこ・こんにゃく");
+    f.addFood({900051, 101, CalcFixture::touCode(6), CalcFixture::zinCode(3), 2, {{QStringLiteral("Ene"), 80}}});
+    f.addFood({900052, 101, CalcFixture::touCode(6), CalcFixture::zinCode(3), 2, {{QStringLiteral("Ene"), 40}}});
+    f.exec(QStringLiteral("UPDATE Zmst SET Name = ? WHERE PecNo = 900051"), {nameA});
+    f.exec(QStringLiteral("UPDATE Zmst SET Name = ? WHERE PecNo = 900052"), {nameB});
+    f.exec(QStringLiteral("UPDATE tounyou_m SET name2 = ? WHERE jun = 6"), {description});
+    f.exec(QStringLiteral("UPDATE zin_m SET name3 = ? WHERE jun = 3"), {description});
+    const TTouList touGroups(f.db());
+    const TZinList zinGroups(f.db());
+    f.addMenuFood(true, 60, 1, 1, 0, 1, {{900051, 100, 1}, {900052, 50, 1}});
+    QVERIFY(TCalcTable::InsertSetMenu(60, TCalcTable::WorkTables));
+    std::unique_ptr<TExchangePrint> table;
+    if (kidney)
+        table = std::make_unique<TKyoZinPrint>(setMenuFlags(), nullptr, nullptr, &zinGroups);
+    else
+        table = std::make_unique<TKyoTouPrint>(setMenuFlags(), nullptr, nullptr, &touGroups);
+    QVERIFY2(table->ok(), qPrintable(table->lastError()));
+    QTemporaryDir out;
+    const std::unique_ptr<TVSKPdf> doc = table->PrintMain(TNPPageSize(size), out.path());
+    QVERIFY2(doc, qPrintable(table->lastError()));
+
+    // Read back in drawing order: a wrapped name's lines follow each other, so with the blanks
+    // taken out each name is there whole, and the two names stay apart.
+    // (blanks of either width, as the names hold both)
+    const auto solid = [](const QString &t) {
+        QString out;
+        for (const QChar c : t)
+            if (!c.isSpace())
+                out.append(c);
+        return out;
+    };
+    const QString text = solid(PdfReadBack::text(doc->FilePath, 1));
+    for (const auto &[code, name] : {std::pair{QStringLiteral("T900051"), nameA}, std::pair{QStringLiteral("T900052"), nameB}}) {
+        const QString whole = solid(code + name);
+        QVERIFY2(text.contains(whole), qPrintable(whole));
+    }
+    // The heading of the group column, shared out over three heading rows, is whole as well.
+    TNPGrid *grid = doc->Grid();
+    const int column = kidney ? 2 + 2 : 2 + 5;
+    QString heading;
+    for (int r = 1; r <= 3; ++r)
+        heading += grid->GetCell(column, r)->Value;
+    QCOMPARE(heading, description);
+    // Every heading line keeps within the heading row it was given: the rows grew to hold them.
+    for (int r = 1; r <= 3; ++r) {
+        TNPCell *cell = grid->GetCell(column, r);
+        const int lines = int(TNPCell::WrapLines(grid->Canv(), cell->Font, cell->FontSize, cell->Value,
+                                                 TNPCell::TextRoom(grid->GetColumn(column)->Width(), 0)).size());
+        QVERIFY(grid->GetRow(r)->Height() >= TNPCell::WrappedHeight(lines, cell->FontSize) - 5);
     }
 }
 

@@ -31,11 +31,14 @@ bool isFigure(const QString &token)
 }
 
 // The rows of pdftotext -layout text that carry figures, in order. A food number at the start of a
-// line is the row's head, not a figure.
+// line is the row's head, not a figure. A name too long for its column wraps: its food number
+// stands on a line of its own and the figures come beside a later line of the name.
 QList<PrintedRow> printedRows(const QString &text)
 {
     static const QRegularExpression space(QStringLiteral("\\s+"));
+    static const QRegularExpression foodNumber(QStringLiteral("^\\d{5}$"));
     QList<PrintedRow> rows;
+    QString wrappedHead;
     for (const QString &line : text.split(u'\n')) {
         QStringList tokens = line.split(space, Qt::SkipEmptyParts);
         if (tokens.isEmpty())
@@ -44,8 +47,14 @@ QList<PrintedRow> printedRows(const QString &text)
         row.head = tokens.takeFirst();
         while (!tokens.isEmpty() && !isFigure(tokens.first()))
             tokens.removeFirst();
-        if (tokens.isEmpty())
+        if (tokens.isEmpty()) {
+            if (foodNumber.match(row.head).hasMatch())
+                wrappedHead = row.head;
             continue;
+        }
+        if (!wrappedHead.isEmpty() && !foodNumber.match(row.head).hasMatch() && !row.head.endsWith(u'計'))
+            row.head = wrappedHead;
+        wrappedHead.clear();
         // Figures run to the end of the line; words after them (the footer) end the row.
         for (const QString &t : std::as_const(tokens)) {
             if (!isFigure(t))
