@@ -49,9 +49,15 @@ CREATE INDEX ix_Ko_Lib_Ry_s_Ko ON Ko_Lib_Ry_s (Ko, Ry, Meal, sort_no);
 CREATE INDEX ix_Ko_Lib_Ry_s_PecNo ON Ko_Lib_Ry_s (PecNo);
 
 -- Meal slots (breakfast, lunch ...) of the base edition's menus and diary
--- days. The food-service edition keeps it empty: its set menus have no
--- slots, and a slot row would show up among the foods of a set menu.
+-- days. Set menus have no slots: the set-menu views and calculation never
+-- show a slot row among the foods of a set menu.
 CREATE TABLE Meal (
     Code INTEGER PRIMARY KEY,         -- non-zero slot code
     Name TEXT                         -- label shown
 );
+-- The slots of a day: diary days and menus file their dishes under them.
+-- Set menus never use them (their foods carry Meal 0, which has no row).
+INSERT INTO Meal (Code, Name) VALUES (1, '朝食');
+INSERT INTO Meal (Code, Name) VALUES (2, '昼食');
+INSERT INTO Meal (Code, Name) VALUES (3, '夕食');
+INSERT INTO Meal (Code, Name) VALUES (4, '間食');
