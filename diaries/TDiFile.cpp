@@ -187,6 +187,9 @@ bool TDiFile::ReceiveDB(TVTFile *recFolder, const ClipRecord &rec)
         return false;
     }
     const int parentCode = recFolder ? recFolder->FileCode() : ParentFile;
+    // A copy is the same kind of diary as its source (a person's diary stays a person's diary).
+    if (rec.FileType == ftCallender || rec.FileType == ftPsnlCallender || rec.FileType == ftPMCallender)
+        FType = rec.FileType;
     QVariant selectDay;
     if (auto *src = dynamic_cast<const TDiFile *>(rec.VTFile); src && src->SelectDay.isValid())
         selectDay = VTDbDate::text(src->SelectDay);
