@@ -113,6 +113,7 @@ TDiKoFile *TDiKoFiles::Receive(TVTFile *recFolder, const ClipRecord &rec, const 
     TDiKoFile *existing = SerchDateItem(day);
     if (existing && existing == rec.VTFile)
         return nullptr;
+    const bool existingEdited = existing && existing->pEdited;
     if (existing) {
         if (!overwrite || !overwrite(OverwriteQuestion(day)))
             return nullptr;
@@ -128,6 +129,7 @@ TDiKoFile *TDiKoFiles::Receive(TVTFile *recFolder, const ClipRecord &rec, const 
         if (existing) {
             // The day that was to be replaced stays as it was.
             existing->preDeleted = false;
+            existing->pEdited = existingEdited;
             existing->Day = day;
         }
         return nullptr;
