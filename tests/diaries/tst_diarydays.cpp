@@ -1,0 +1,275 @@
+// Day menus of a diary on a fresh data folder: dishes added to meal slots, a meal scaled, a day
+// pasted onto a date that has one, a day deleted, and the diary saved with every changed day in one
+// transaction.
+
+#include "TestSession.h"
+
+#include "diaries/TDiFile.h"
+#include "diaries/TDiFiles.h"
+#include "diaries/TDiKoFile.h"
+#include "diaries/TDiKoFiles.h"
+#include "documents/ClipRecord.h"
+#include "menus/TKoFiles.h"
+
+#include <memory>
+
+namespace {
+
+const QDate kMon(2026, 1, 5);
+const QDate kTue(2026, 1, 6);
+
+struct Ingredient
+{
+    int pecNo;
+    double ref, wca;
+};
+
+} // namespace
+
+class TestDiaryDays : public QObject
+{
+    Q_OBJECT
+
+private:
+    std::unique_ptr<TestSession> s;
+    std::unique_ptr<TDiFiles> lib;
+    TDiFile *diary = nullptr;
+    Ingredient spinach{}, rice{};
+    const int food = 15;  // spinach 80 g and rice 150 g, 2 servings
+    const int food2 = 16; // rice 100 g
+
+    Ingredient ingredient(const QString &code) const
+    {
+        return {s->scalar(QStringLiteral("SELECT PecNo FROM Zmst WHERE Code = ?"), {code}).toInt(),
+                s->scalar(QStringLiteral("SELECT Ref FROM Zmst WHERE Code = ?"), {code}).toDouble(),
+                s->scalar(QStringLiteral("SELECT Wca FROM Zmst WHERE Code = ?"), {code}).toDouble()};
+    }
+    std::unique_ptr<TDiKoFiles> days() const
+    {
+        auto d = std::make_unique<TDiKoFiles>(s->con(), s->app()->DBName(), diary);
+        if (!d->LoadDays())
+            qFatal("days: %s", qPrintable(d->lastError()));
+        return d;
+    }
+    QStringList stored() const
+    {
+        return s->rows(QStringLiteral("SELECT K.Code, K.Day, R.Code, R.Meal, R.sort_no, R.Name, L.sort_no, L.PecNo, L.Syoumi, L.Junbi "
+                                      "FROM D_Ko AS K LEFT JOIN D_Ry AS R ON R.Diary = K.Diary AND R.Ko = K.Code "
+                                      "LEFT JOIN D_Ry_s AS L ON L.Diary = R.Diary AND L.Ko = R.Ko AND L.Ry = R.Code "
+                                      "WHERE K.Diary = %1 ORDER BY K.Day, R.Meal, R.sort_no, L.sort_no")
+                              .arg(diary->FileCode()));
+    }
+    // A stored diary of Monday (breakfast: the food twice, dinner: the second food) and Tuesday.
+    void resetDiary(const QString &name)
+    {
+        lib = std::make_unique<TDiFiles>(s->con(), s->app()->DBName());
+        QVERIFY(lib->LoadLibrary());
+        diary = static_cast<TDiFile *>(lib->CreateNewItem(lib->Root()));
+        diary->AssignName(name);
+        auto d = days();
+        TDiKoFile *mon = d->CreateNewDiKoItem(d->Root(), kMon);
+        QVERIFY(mon->Injection(TDiKoFile::LibraryDish(food), 1));
+        QVERIFY(mon->Injection(TDiKoFile::LibraryDish(food), 1));
+        QVERIFY(mon->Injection(TDiKoFile::LibraryDish(food2), 3));
+        TDiKoFile *tue = d->CreateNewDiKoItem(d->Root(), kTue);
+        QVERIFY(tue->Injection(TDiKoFile::LibraryDish(food2), 2));
+        QVERIFY2(diary->Save(d.get()), qPrintable(diary->lastError()));
+    }
+
+private slots:
+    void initTestCase()
+    {
+        s = std::make_unique<TestSession>();
+        spinach = ingredient(QStringLiteral("06267"));
+        rice = ingredient(QStringLiteral("01088"));
+        QVERIFY(spinach.ref > 0 && spinach.pecNo && rice.pecNo);
+        s->exec(QStringLiteral("INSERT INTO Ry_Lib (Code, Parent, Type, Name, Ninzu) VALUES (15, 0, 8, 'お浸し''\"', 2), (16, 0, 8, 'ごはん', 1)"));
+        s->exec(QStringLiteral("INSERT INTO Ry_Lib_s (Ry, Z_code, PecNo, sort_no, Syoumi, Junbi, Tanni) VALUES "
+                               "(15, '06267', %1, 0, 80, 88.89, 1), (15, '01088', %2, 1, 150, 150, 1), (16, '01088', %2, 0, 100, 100, 1)")
+                    .arg(spinach.pecNo)
+                    .arg(rice.pecNo));
+    }
+
+    void init() { resetDiary(QStringLiteral("日誌'\";--")); }
+
+    // Positions count within the meal slot, dish codes within the day (15 for the first).
+    void injectionTakesNextPositionAndCode()
+    {
+        QCOMPARE(s->rows(QStringLiteral("SELECT Ko, Meal, sort_no, Code, Name, Ninzu FROM D_Ry WHERE Diary = %1 ORDER BY Ko, Code")
+                             .arg(diary->FileCode())),
+                 (QStringList{QStringLiteral("15|1|1|15|お浸し'\"|2"), QStringLiteral("15|1|2|16|お浸し'\"|2"),
+                              QStringLiteral("15|3|1|17|ごはん|1"), QStringLiteral("16|2|1|15|ごはん|1")}));
+        auto d = days();
+        TDiKoFile *mon = d->SerchDateItem(kMon);
+        QVERIFY(mon);
+        QVERIFY(mon->Injection(TDiKoFile::LibraryDish(food2), 1));
+        QCOMPARE(s->scalar(QStringLiteral("SELECT sort_no || '/' || Code FROM w_D_Ry WHERE Diary = ? AND Ko = ? AND Name = 'ごはん' AND Meal = 1"),
+                           {diary->FileCode(), mon->FileCode()})
+                     .toString(),
+                 QStringLiteral("3/18"));
+        // The lines came with the dish, in the food's units and order.
+        QCOMPARE(s->scalar(QStringLiteral("SELECT COUNT(*) FROM w_D_Ry_s WHERE Diary = ? AND Ko = ? AND Ry = 18 AND Meal = 1"),
+                           {diary->FileCode(), mon->FileCode()})
+                     .toInt(),
+                 1);
+        QVERIFY(mon->pEdited);
+    }
+
+    void changeTheQuantityScalesOneMeal_data()
+    {
+        QTest::addColumn<double>("percent");
+        QTest::newRow("half") << 50.0;
+        QTest::newRow("a third more") << 133.0;
+        QTest::newRow("nothing") << 0.0;
+    }
+
+    // The net amounts of that meal only are scaled; the amounts to prepare follow from the scaled net
+    // amount and the ingredient's refuse.
+    void changeTheQuantityScalesOneMeal()
+    {
+        QFETCH(double, percent);
+        auto d = days();
+        TDiKoFile *mon = d->SerchDateItem(kMon);
+        QVERIFY(mon->ChangeTheQuantity(percent, 1));
+        const QVariantList key{diary->FileCode(), mon->FileCode()};
+        const double net = s->scalar(QStringLiteral("SELECT Syoumi FROM w_D_Ry_s WHERE Diary = ? AND Ko = ? AND Meal = 1 AND PecNo = %1 "
+                                                    "AND Ry = 15").arg(spinach.pecNo), key).toDouble();
+        const double prep = s->scalar(QStringLiteral("SELECT Junbi FROM w_D_Ry_s WHERE Diary = ? AND Ko = ? AND Meal = 1 AND PecNo = %1 "
+                                                     "AND Ry = 15").arg(spinach.pecNo), key).toDouble();
+        QCOMPARE(net, 80 * percent / 100);
+        const double expectedPrep = net / ((100 - spinach.ref) / 100) * (spinach.wca > 0 ? 100 / spinach.wca : 1);
+        QVERIFY(qAbs(prep - expectedPrep) < 1e-9);
+        QCOMPARE(s->scalar(QStringLiteral("SELECT Syoumi FROM w_D_Ry_s WHERE Diary = ? AND Ko = ? AND Meal = 3"), key).toDouble(), 100.0);
+        // Only in the work rows until the diary is saved.
+        QCOMPARE(s->scalar(QStringLiteral("SELECT Syoumi FROM D_Ry_s WHERE Diary = ? AND Ko = ? AND Meal = 1 AND PecNo = %1 AND Ry = 15")
+                               .arg(spinach.pecNo), key).toDouble(), 80.0);
+        QVERIFY(diary->Save(d.get()));
+        QCOMPARE(s->scalar(QStringLiteral("SELECT Syoumi FROM D_Ry_s WHERE Diary = ? AND Ko = ? AND Meal = 1 AND PecNo = %1 AND Ry = 15")
+                               .arg(spinach.pecNo), key).toDouble(), net);
+    }
+
+    void pasteOntoATakenDate_data()
+    {
+        QTest::addColumn<bool>("answer");
+        QTest::newRow("no keeps the day") << false;
+        QTest::newRow("yes replaces it") << true;
+    }
+
+    void pasteOntoATakenDate()
+    {
+        QFETCH(bool, answer);
+        const QStringList before = stored();
+        auto d = days();
+        TDiKoFile *mon = d->SerchDateItem(kMon);
+        const std::unique_ptr<ClipRecord> rec = mon->SendData();
+        QVERIFY(rec && ClipRecord::isSafeTail(rec->Info) && ClipRecord::isSafeTail(rec->Data) && ClipRecord::isSafeTail(rec->Data_s));
+        QString asked;
+        TDiKoFile *pasted = d->Receive(d->Root(), *rec, kTue, [&](const QString &q) {
+            asked = q;
+            return answer;
+        });
+        QCOMPARE(asked, QStringLiteral("2026年1月6日には、既にデータが存在します。\n上書きしますか?"));
+        QCOMPARE(pasted != nullptr, answer);
+        // Pasting a day onto its own date does nothing and asks nothing.
+        asked.clear();
+        QVERIFY(!d->Receive(d->Root(), *rec, kMon, [&](const QString &q) {
+            asked = q;
+            return true;
+        }));
+        QVERIFY(asked.isEmpty());
+        QVERIFY(diary->Save(d.get()));
+        if (!answer) {
+            QCOMPARE(stored(), before);
+            return;
+        }
+        const QStringList after = stored();
+        QStringList monRows, tueRows;
+        for (const QString &r : after)
+            (r.contains(QStringLiteral("2026-01-05")) ? monRows : tueRows).append(r.section(u'|', 2));
+        QCOMPARE(tueRows, monRows);
+        QCOMPARE(d->Days().size(), 2);
+    }
+
+    // A day marked deleted stays stored until the diary is saved.
+    void deletedDayGoesOnlyWithTheSave()
+    {
+        const QStringList before = stored();
+        {
+            auto d = days();
+            QVERIFY(d->SerchDateItem(kTue)->Delete());
+            QVERIFY(!d->SerchDateItem(kTue));
+        }
+        QCOMPARE(stored(), before);
+        auto d = days();
+        QVERIFY(d->SerchDateItem(kTue)->Delete());
+        QVERIFY(diary->Save(d.get()));
+        QCOMPARE(s->scalar(QStringLiteral("SELECT COUNT(*) FROM D_Ko WHERE Diary = ? AND Day LIKE '2026-01-06%'"), {diary->FileCode()}).toInt(), 0);
+        QCOMPARE(s->scalar(QStringLiteral("SELECT COUNT(*) FROM D_Ry_s WHERE Diary = ? AND Ko = 16"), {diary->FileCode()}).toInt(), 0);
+        QCOMPARE(stored().size(), before.size() - 1);
+    }
+
+    // One day that cannot be stored takes the whole save back: no day and no header is half written.
+    void saveIsOneTransaction()
+    {
+        const QStringList before = stored();
+        const QString header = s->rows(QStringLiteral("SELECT * FROM Diary WHERE Code = %1").arg(diary->FileCode())).join(u';');
+        auto d = days();
+        TDiKoFile *mon = d->SerchDateItem(kMon);
+        TDiKoFile *tue = d->SerchDateItem(kTue);
+        QVERIFY(mon->ChangeTheQuantity(50, 1));
+        QVERIFY(tue->Injection(TDiKoFile::LibraryDish(food), 2));
+        s->exec(QStringLiteral("CREATE TEMP TRIGGER refuse_tuesday BEFORE INSERT ON D_Ry WHEN NEW.Ko = %1 "
+                               "BEGIN SELECT RAISE(ABORT, 'refused'); END").arg(tue->FileCode()));
+        diary->AssignName(QStringLiteral("新しい名前"));
+        const bool saved = diary->Save(d.get());
+        s->exec(QStringLiteral("DROP TRIGGER refuse_tuesday"));
+        QVERIFY(!saved);
+        QVERIFY(!diary->lastError().isEmpty());
+        QCOMPARE(stored(), before);
+        QCOMPARE(s->rows(QStringLiteral("SELECT * FROM Diary WHERE Code = %1").arg(diary->FileCode())).join(u';'), header);
+        // Both days still hold their changes and store them once the save can succeed.
+        QVERIFY(mon->pEdited && tue->pEdited);
+        QVERIFY(diary->Save(d.get()));
+        QVERIFY(stored() != before);
+        QCOMPARE(s->scalar(QStringLiteral("SELECT Name FROM Diary WHERE Code = ?"), {diary->FileCode()}).toString(), QStringLiteral("新しい名前"));
+    }
+
+    // A day pasted into the menu library becomes a menu named after the diary and the day; the names
+    // travel by code, so quotes in them change nothing.
+    void dayPastedAsMenu()
+    {
+        auto d = days();
+        const std::unique_ptr<ClipRecord> rec = d->SerchDateItem(kMon)->SendData();
+        QVERIFY(!rec->Info.contains(diary->FileName()));
+        TKoFiles menus(s->con(), s->app()->DBName(), QStringLiteral("Ko_LibTree"), QStringLiteral("Ko_Lib"));
+        QVERIFY(menus.LoadLibrary());
+        TVTFile *menu = menus.Receive(menus.Root(), *rec);
+        QVERIFY2(menu, qPrintable(menus.lastError()));
+        QCOMPARE(menu->FileName(), diary->FileName().left(10) + QStringLiteral("2026-01-05"));
+        QCOMPARE(s->scalar(QStringLiteral("SELECT COUNT(*) FROM Ko_Lib_Ry_s WHERE Ko = ?"), {menu->FileCode()}).toInt(), 5);
+    }
+
+    // Deleting a diary removes every day, dish and line in one go; its copy keeps them all.
+    void copyAndDelete()
+    {
+        const QStringList before = stored();
+        const std::unique_ptr<ClipRecord> rec = diary->SendData();
+        for (const QString *t : {&rec->Info, &rec->Data, &rec->Data_s, &rec->Data_ss})
+            QVERIFY(ClipRecord::isSafeTail(*t));
+        auto *copy = dynamic_cast<TDiFile *>(lib->Receive(lib->Root(), *rec));
+        QVERIFY2(copy, qPrintable(lib->lastError()));
+        QCOMPARE(copy->FileName(), diary->FileName());
+        TDiFile *original = diary;
+        diary = copy;
+        QCOMPARE(stored(), before);
+        diary = original;
+        QVERIFY(diary->Delete());
+        for (const QString &t : {QStringLiteral("D_Ko"), QStringLiteral("D_Ry"), QStringLiteral("D_Ry_s"), QStringLiteral("w_D_Ry"),
+                                 QStringLiteral("w_D_Ry_s")})
+            QCOMPARE(s->scalar(QStringLiteral("SELECT COUNT(*) FROM %1 WHERE Diary = ?").arg(t), {original->FileCode()}).toInt(), 0);
+        QCOMPARE(s->scalar(QStringLiteral("SELECT COUNT(*) FROM D_Ko WHERE Diary = ?"), {copy->FileCode()}).toInt(), 2);
+    }
+};
+
+QTEST_GUILESS_MAIN(TestDiaryDays)
+#include "tst_diarydays.moc"
