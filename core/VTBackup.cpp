@@ -4,6 +4,8 @@
 #include "core/VTConnection.h"
 #include "core/VTDataFolder.h"
 #include "core/VTErr.h"
+#include "core/VTSwapJournal.h"
+#include "core/VTTestKill.h"
 
 #include <QCryptographicHash>
 #include <QDir>
@@ -416,51 +418,33 @@ bool VTBackup::Restore(const QString &dataDir, const QStringList &dataFiles, con
     if (progress)
         progress();
 
-    // Swap in: each old database moves aside as D + "3"; any failure puts every old one back.
-    QStringList movedAside, placed;
-    auto rollback = [&]() {
-        for (const QString &f : std::as_const(placed))
-            QFile::remove(dir + f);
-        for (const QString &f : std::as_const(movedAside)) {
-            QFile::remove(dir + f);
-            QFile::rename(dir + f + u'3', dir + f);
-        }
-        removeUnpacked();
-    };
-    for (const QString &f : dataFiles) {
-        QFile::remove(dir + f + u'3');
-        if (QFileInfo::exists(dir + f)) {
-            if (!QFile::rename(dir + f, dir + f + u'3')) {
-                *error = QStringLiteral("%1: cannot be replaced").arg(native(dir + f));
-                rollback();
-                return false;
-            }
-            movedAside.append(f);
-        }
-        if (!QFile::rename(dir + f + u'2', dir + f)) {
-            *error = QStringLiteral("%1: cannot be replaced").arg(native(dir + f));
-            rollback();
-            return false;
-        }
-        placed.append(f);
-    }
-    // The full integrity check of every restored database, side by side: the files are independent.
+    // The full integrity check of every unpacked database, side by side (the files are independent),
+    // before anything in the data folder changes.
     std::vector<std::future<QString>> checks;
     for (const QString &f : dataFiles)
-        checks.push_back(std::async(std::launch::async, [path = dir + f]() { return integrityCheck(path); }));
+        checks.push_back(std::async(std::launch::async, [path = dir + f + u'2']() { return integrityCheck(path); }));
     QString firstComplaint;
     for (qsizetype i = 0; i < qsizetype(checks.size()); ++i) {
         const QString ok = checks[size_t(i)].get();
         if (ok != QStringLiteral("ok") && firstComplaint.isEmpty())
-            firstComplaint = QStringLiteral("%1: %2").arg(dataFiles[i], ok);
+            firstComplaint = QStringLiteral("%1: the file is damaged (%2: %3)").arg(native(path), dataFiles[i], ok);
     }
     if (!firstComplaint.isEmpty()) {
         *error = firstComplaint;
-        rollback();
+        removeUnpacked();
         return false;
     }
-    for (const QString &f : std::as_const(movedAside))
-        QFile::remove(dir + f + u'3');
+    VTTestKill::at("swap-unpacked");
+    // From the journal on, the restore completes even if this process dies: the next start finishes it.
+    bool committed = false;
+    if (!VTSwapJournal::swap(dir, QStringLiteral("restore"), dataFiles, error, &committed)) {
+        VTErr::log(QStringLiteral("TfrmBackUp.Restore-") + *error);
+        if (!committed)
+            removeUnpacked();
+        else
+            *error += QStringLiteral(" (the restore is finished at the next start)");
+        return false;
+    }
     if (progress)
         progress();
     return true;
@@ -492,14 +476,13 @@ QStringList VTBackup::CompactDB(const QString &dataDir, const QStringList &dataF
             // VACUUM INTO reports its own write errors; the copy must still open as the same database.
             if (!sameSchema(s, s + u'2'))
                 continue;
-            QFile::remove(s + u'3');
-            if (!QFile::rename(s, s + u'3'))
-                continue;
-            if (!QFile::rename(s + u'2', s)) {
-                QFile::rename(s + u'3', s);
+            bool committed = false;
+            if (!VTSwapJournal::swap(dir, QStringLiteral("compaction"), {f}, &err, &committed)) {
+                VTErr::log(QStringLiteral("CompactDB Exception : ") + err);
+                if (committed)
+                    return failed << f; // the next start finishes the swap; nothing more is touched now
                 continue;
             }
-            QFile::remove(s + u'3');
             done = true;
         }
         QFile::remove(s + u'2');
