@@ -2,13 +2,13 @@
 
 #include "calculation/TCalcTable.h"
 #include "core/VTConnection.h"
+#include "core/VTFileError.h"
 #include "dishes/AmountRules.h"
 #include "documents/TVTFiles.h"
 #include "documents/VTCatalogue.h"
 #include "menus/TKyoKoExportFile.h"
 #include "menus/TKyoKo_RyouriFiles.h"
 
-#include <QSaveFile>
 #include <QSqlError>
 #include <QSqlQuery>
 
@@ -159,11 +159,9 @@ bool TKyoKoFile::FileExport(const QString &expDir, QString *writtenPath)
     QByteArray bytes;
     if (!buildExport(bytes))
         return false;
-    QSaveFile out(path);
-    if (!out.open(QIODevice::WriteOnly) || out.write(bytes) != bytes.size() || !out.commit()) {
-        m_lastError = QStringLiteral("%1: %2").arg(path, out.errorString());
+    // Written whole or not at all; a failure names the file and its cause (a full disk, a permission).
+    if (!VTFileError::writeWhole(path, bytes, &m_lastError))
         return false;
-    }
     if (writtenPath)
         *writtenPath = path;
     return true;

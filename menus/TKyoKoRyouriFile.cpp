@@ -4,6 +4,7 @@
 #include "calculation/TCalcTable.h"
 #include "core/VTConnection.h"
 #include "core/VTErr.h"
+#include "core/VTFileError.h"
 #include "dishes/AmountRules.h"
 #include "dishes/TRyExportFile.h"
 #include "documents/ClipRecord.h"
@@ -16,7 +17,6 @@
 #include "menus/TKyoKoFile.h"
 
 #include <QLocale>
-#include <QSaveFile>
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QSqlRecord>
@@ -538,11 +538,9 @@ bool TKyoKoRyouriFile::FileExport(const QString &expDir, QString *writtenPath)
         m_lastError = q.lastError().isValid() ? q.lastError().text() : QStringLiteral("the units cannot be read");
         return false;
     }
-    QSaveFile out(path);
-    if (!out.open(QIODevice::WriteOnly) || out.write(bytes) != bytes.size() || !out.commit()) {
-        m_lastError = QStringLiteral("%1: %2").arg(path, out.errorString());
+    // Written whole or not at all; a failure names the file and its cause (a full disk, a permission).
+    if (!VTFileError::writeWhole(path, bytes, &m_lastError))
         return false;
-    }
     if (writtenPath)
         *writtenPath = path;
     return true;
