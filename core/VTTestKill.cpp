@@ -6,6 +6,7 @@
 #include <sqlite3.h>
 
 #include <atomic>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <unistd.h>
@@ -112,6 +113,13 @@ int hDelete(sqlite3_vfs *, const char *name, int syncDir)
 
 void VTTestKill::at(const char *point)
 {
+    static const QByteArray hold = qgetenv("VORTANA_TEST_HOLD_AT");
+    if (!hold.isEmpty() && hold == point) {
+        std::printf("held %s\n", point);
+        std::fflush(stdout);
+        while (std::getchar() != EOF) {
+        }
+    }
     const Target &t = target();
     if (t.point.isEmpty() || t.point != point)
         return;

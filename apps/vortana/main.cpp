@@ -75,7 +75,7 @@ int main(int argc, char **argv)
         QDir().mkpath(dataDir);
     VTDataLock lock(dataDir, QStringLiteral("vortana ") + name);
     const VTDataFolder::State state = VTDataFolder::state(dataDir);
-    if (state == VTDataFolder::Initialised || (isInit && state != VTDataFolder::Missing)) {
+    if (state == VTDataFolder::Initialised || (isInit && state == VTDataFolder::Empty)) {
         if (!lock.lock(exclusive.contains(name) ? VTDataLock::Exclusive : VTDataLock::Shared, waitMs))
             return cliFail(lock.lastError());
     }
