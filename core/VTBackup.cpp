@@ -4,18 +4,23 @@
 #include "core/VTConnection.h"
 #include "core/VTDataFolder.h"
 #include "core/VTErr.h"
+#include "core/VTFileError.h"
+#include "core/VTSwapJournal.h"
+#include "core/VTTestKill.h"
 
 #include <QCryptographicHash>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QMap>
-#include <QSaveFile>
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QtEndian>
 
+#include <cerrno>
+#include <fcntl.h>
 #include <future>
+#include <unistd.h>
 #include <memory>
 #include <vector>
 
@@ -31,8 +36,63 @@ QString native(const QString &p)
     return QDir::toNativeSeparators(p);
 }
 
-// Copies size bytes from in to out (when given) while hashing them.
-bool copyHashed(QIODevice &in, QIODevice *out, qint64 size, QCryptographicHash &hash, QString *error)
+// A file written through its descriptor, so that a failure is known by its system error (a full disk,
+// a file-size limit, a permission) and the message can name the file written and the cause.
+class OutFile
+{
+public:
+    explicit OutFile(const QString &path) : m_path(path) {}
+    ~OutFile() { close(); }
+    bool open()
+    {
+        m_fd = ::open(QFile::encodeName(m_path).constData(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+        return m_fd >= 0 || fail();
+    }
+    bool write(const QByteArray &bytes, qint64 at = -1)
+    {
+        qsizetype done = 0;
+        while (done < bytes.size()) {
+            const ssize_t n = at < 0 ? ::write(m_fd, bytes.constData() + done, size_t(bytes.size() - done))
+                                     : ::pwrite(m_fd, bytes.constData() + done, size_t(bytes.size() - done), off_t(at + done));
+            if (n < 0 && errno == EINTR)
+                continue;
+            if (n < 0)
+                return fail();
+            done += n;
+        }
+        return true;
+    }
+    bool seek(qint64 at) { return ::lseek(m_fd, off_t(at), SEEK_SET) >= 0 || fail(); }
+    bool syncAndClose()
+    {
+        const bool ok = ::fsync(m_fd) == 0 || fail();
+        const int fd = m_fd;
+        m_fd = -1;
+        return (::close(fd) == 0 || fail()) && ok;
+    }
+    void close()
+    {
+        if (m_fd >= 0)
+            ::close(m_fd);
+        m_fd = -1;
+    }
+    // The message of the failure: names the file as shown (default: the file itself).
+    QString error(const QString &shown = QString()) const { return VTFileError::describe(shown.isEmpty() ? m_path : shown, m_errno); }
+
+private:
+    bool fail()
+    {
+        m_errno = errno ? errno : EIO;
+        return false;
+    }
+    QString m_path;
+    int m_fd = -1;
+    int m_errno = 0;
+};
+
+// Copies size bytes from in to out (when given) while hashing them. *outFailed tells a failure of
+// the writing side (its message is out's) from a short input.
+bool copyHashed(QIODevice &in, OutFile *out, qint64 size, QCryptographicHash &hash, QString *error, bool *outFailed = nullptr)
 {
     QByteArray buf;
     qint64 left = size;
@@ -43,8 +103,9 @@ bool copyHashed(QIODevice &in, QIODevice *out, qint64 size, QCryptographicHash &
             return false;
         }
         hash.addData(buf);
-        if (out && out->write(buf) != buf.size()) {
-            *error = out->errorString();
+        if (out && !out->write(buf)) {
+            if (outFailed)
+                *outFailed = true;
             return false;
         }
         left -= buf.size();
@@ -197,19 +258,22 @@ bool VTBackup::CreateBackUp(const QString &dataDir, const QStringList &dataFiles
     }
 
     // One pass over each file: its bytes are hashed as they are copied behind the header, and the header
-    // with the records is written last, once every digest is known.
-    QSaveFile out(path);
-    if (!out.open(QIODevice::WriteOnly)) {
-        *error = QStringLiteral("%1: %2").arg(native(path), out.errorString());
+    // with the records is written last, once every digest is known. The file is written under a
+    // temporary name and appears under its own only when complete and synced, so a failure leaves an
+    // earlier file of that name as it was.
+    const QFileInfo target(path);
+    const QString part = target.absolutePath() + QStringLiteral("/.") + target.fileName() + QStringLiteral(".part");
+    OutFile out(part);
+    auto outFailed = [&]() {
+        *error = out.error(path);
         VTErr::log(QStringLiteral("CreateBackUp Exception : ") + *error);
+        out.close();
+        QFile::remove(part);
         return false;
-    }
+    };
     const qint64 dataOffset = kHeaderSize + kRecordSize * qint64(dataFiles.size());
-    if (!out.seek(dataOffset)) {
-        *error = QStringLiteral("%1: %2").arg(native(path), out.errorString());
-        out.cancelWriting();
-        return false;
-    }
+    if (!out.open() || !out.seek(dataOffset))
+        return outFailed();
     QList<FileRecord> records;
     for (const QString &f : dataFiles) {
         QFile in(dir + f);
@@ -219,10 +283,14 @@ bool VTBackup::CreateBackUp(const QString &dataDir, const QStringList &dataFiles
         r.FileName = f;
         const bool opened = in.open(QIODevice::ReadOnly);
         r.FileSize = opened ? in.size() : 0;
-        if (!opened || !copyHashed(in, &out, r.FileSize, md5, &err)) {
+        bool writeFailed = false;
+        if (!opened || !copyHashed(in, &out, r.FileSize, md5, &err, &writeFailed)) {
+            if (writeFailed)
+                return outFailed();
             *error = QStringLiteral("%1: %2").arg(native(dir + f), err.isEmpty() ? in.errorString() : err);
             VTErr::log(QStringLiteral("AddFiletoBK Exception : ") + *error);
-            out.cancelWriting();
+            out.close();
+            QFile::remove(part);
             return false;
         }
         r.FileHash = md5.result().toHex();
@@ -242,16 +310,13 @@ bool VTBackup::CreateBackUp(const QString &dataDir, const QStringList &dataFiles
         memcpy(rec.data() + kNameSize + 8, r.FileHash.constData(), 32);
         head.append(rec);
     }
-    if (!out.seek(0) || out.write(head) != head.size()) {
-        *error = QStringLiteral("%1: %2").arg(native(path), out.errorString());
-        VTErr::log(QStringLiteral("CreateBackUp Exception : ") + *error);
-        out.cancelWriting();
-        return false;
-    }
+    if (!out.write(head, 0) || !out.syncAndClose())
+        return outFailed();
     readers.clear();
-    if (!out.commit()) {
-        *error = QStringLiteral("%1: %2").arg(native(path), out.errorString());
+    if (::rename(QFile::encodeName(part).constData(), QFile::encodeName(path).constData()) != 0) {
+        *error = VTFileError::describe(path, errno);
         VTErr::log(QStringLiteral("CreateBackUp Exception : ") + *error);
+        QFile::remove(part);
         return false;
     }
     if (written)
@@ -376,23 +441,18 @@ bool VTBackup::Restore(const QString &dataDir, const QStringList &dataFiles, con
         return false;
     }
     for (const FileRecord &r : std::as_const(h.files)) {
-        QFile out(dir + r.FileName + u'2');
-        if (!out.open(QIODevice::WriteOnly | QIODevice::Truncate)) {
-            *error = QStringLiteral("%1: %2").arg(native(out.fileName()), out.errorString());
-            VTErr::log(QStringLiteral("CreateBackUp Exception : ") + *error);
-            removeUnpacked();
-            return false;
-        }
+        OutFile out(dir + r.FileName + u'2');
         QCryptographicHash md5(QCryptographicHash::Md5);
         QString err;
-        if (!copyHashed(in, &out, r.FileSize, md5, &err) || !out.flush()) {
-            *error = QStringLiteral("%1: %2").arg(native(out.fileName()), err.isEmpty() ? out.errorString() : err);
-            VTErr::log(QStringLiteral("CreateBackUp Exception : ") + *error);
+        bool writeFailed = false;
+        if (!out.open() || !copyHashed(in, &out, r.FileSize, md5, &err, &writeFailed) || !out.syncAndClose()) {
+            // A failure to write is the data folder's (full, read-only); a short read is the backup's.
+            *error = err.isEmpty() || writeFailed ? out.error() : QStringLiteral("%1: %2").arg(native(path), err);
+            VTErr::log(QStringLiteral("TfrmBackUp.Restore-") + *error);
             out.close();
             removeUnpacked();
             return false;
         }
-        out.close();
         if (md5.result().toHex() != r.FileHash.toLower()) {
             *error = QStringLiteral("%1: the file is damaged (%2 does not match its checksum)").arg(native(path), r.FileName);
             removeUnpacked();
@@ -416,51 +476,33 @@ bool VTBackup::Restore(const QString &dataDir, const QStringList &dataFiles, con
     if (progress)
         progress();
 
-    // Swap in: each old database moves aside as D + "3"; any failure puts every old one back.
-    QStringList movedAside, placed;
-    auto rollback = [&]() {
-        for (const QString &f : std::as_const(placed))
-            QFile::remove(dir + f);
-        for (const QString &f : std::as_const(movedAside)) {
-            QFile::remove(dir + f);
-            QFile::rename(dir + f + u'3', dir + f);
-        }
-        removeUnpacked();
-    };
-    for (const QString &f : dataFiles) {
-        QFile::remove(dir + f + u'3');
-        if (QFileInfo::exists(dir + f)) {
-            if (!QFile::rename(dir + f, dir + f + u'3')) {
-                *error = QStringLiteral("%1: cannot be replaced").arg(native(dir + f));
-                rollback();
-                return false;
-            }
-            movedAside.append(f);
-        }
-        if (!QFile::rename(dir + f + u'2', dir + f)) {
-            *error = QStringLiteral("%1: cannot be replaced").arg(native(dir + f));
-            rollback();
-            return false;
-        }
-        placed.append(f);
-    }
-    // The full integrity check of every restored database, side by side: the files are independent.
+    // The full integrity check of every unpacked database, side by side (the files are independent),
+    // before anything in the data folder changes.
     std::vector<std::future<QString>> checks;
     for (const QString &f : dataFiles)
-        checks.push_back(std::async(std::launch::async, [path = dir + f]() { return integrityCheck(path); }));
+        checks.push_back(std::async(std::launch::async, [path = dir + f + u'2']() { return integrityCheck(path); }));
     QString firstComplaint;
     for (qsizetype i = 0; i < qsizetype(checks.size()); ++i) {
         const QString ok = checks[size_t(i)].get();
         if (ok != QStringLiteral("ok") && firstComplaint.isEmpty())
-            firstComplaint = QStringLiteral("%1: %2").arg(dataFiles[i], ok);
+            firstComplaint = QStringLiteral("%1: the file is damaged (%2: %3)").arg(native(path), dataFiles[i], ok);
     }
     if (!firstComplaint.isEmpty()) {
         *error = firstComplaint;
-        rollback();
+        removeUnpacked();
         return false;
     }
-    for (const QString &f : std::as_const(movedAside))
-        QFile::remove(dir + f + u'3');
+    VTTestKill::at("swap-unpacked");
+    // From the journal on, the restore completes even if this process dies: the next start finishes it.
+    bool committed = false;
+    if (!VTSwapJournal::swap(dir, QStringLiteral("restore"), dataFiles, error, &committed)) {
+        VTErr::log(QStringLiteral("TfrmBackUp.Restore-") + *error);
+        if (!committed)
+            removeUnpacked();
+        else
+            *error += QStringLiteral(" (the restore is finished at the next start)");
+        return false;
+    }
     if (progress)
         progress();
     return true;
@@ -492,14 +534,13 @@ QStringList VTBackup::CompactDB(const QString &dataDir, const QStringList &dataF
             // VACUUM INTO reports its own write errors; the copy must still open as the same database.
             if (!sameSchema(s, s + u'2'))
                 continue;
-            QFile::remove(s + u'3');
-            if (!QFile::rename(s, s + u'3'))
-                continue;
-            if (!QFile::rename(s + u'2', s)) {
-                QFile::rename(s + u'3', s);
+            bool committed = false;
+            if (!VTSwapJournal::swap(dir, QStringLiteral("compaction"), {f}, &err, &committed)) {
+                VTErr::log(QStringLiteral("CompactDB Exception : ") + err);
+                if (committed)
+                    return failed << f; // the next start finishes the swap; nothing more is touched now
                 continue;
             }
-            QFile::remove(s + u'3');
             done = true;
         }
         QFile::remove(s + u'2');

@@ -12,10 +12,13 @@
 // 296 bytes (file name, 256 bytes NUL-padded; size, int64 LE; MD5 as 32 lowercase hex characters); then
 // the N files' contents in the same order.
 //
-// Restore checks the whole file before anything in the data folder changes, then replaces the databases
-// with the old ones moved aside and put back if any step fails. Compaction rewrites each database with
-// VACUUM INTO and swaps it in only once the copy is checked. The caller closes its own connections to
-// the data databases first (they must not be held open while files are swapped).
+// Restore checks the whole file and every unpacked database (digest, tables, integrity) before anything
+// in the data folder changes, then swaps them in through the swap journal (VTSwapJournal): a crash at
+// any moment leaves all old or all new databases once the next program has started. Compaction
+// rewrites each database with VACUUM INTO and swaps it in the same way once the copy is checked. The
+// caller holds the data folder's exclusive lock and has closed its own connections to the data
+// databases (they must not be held open while files are swapped). Failures name the file and the
+// cause (a full disk, a permission, a damaged backup).
 class VTBackup
 {
 public:

@@ -1,5 +1,7 @@
 #include "core/VTConnection.h"
 
+#include "core/VTTestKill.h"
+
 #include <QAtomicInt>
 #include <QDir>
 #include <QFile>
@@ -49,6 +51,7 @@ std::unique_ptr<VTConnection> VTConnection::open(const QString &path, const QStr
             *error = why;
         return std::unique_ptr<VTConnection>();
     };
+    VTTestKill::installSqliteHooks();
     const QFileInfo fi(path);
     // SQLite would silently create a missing file; a missing database is an error here.
     if (!fi.exists())

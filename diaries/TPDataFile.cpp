@@ -2,6 +2,7 @@
 
 #include "core/VTConnection.h"
 #include "core/VTErr.h"
+#include "core/VTFileError.h"
 #include "diaries/TDiFile.h"
 #include "diaries/TDiFiles.h"
 #include "diaries/TPDataExportFile.h"
@@ -9,7 +10,6 @@
 #include "documents/VTDbDate.h"
 #include "documents/VTTransaction.h"
 
-#include <QSaveFile>
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QSqlRecord>
@@ -335,11 +335,9 @@ bool TPDataFile::FileExport(const QString &expDir, QString *writtenPath)
     QByteArray bytes;
     if (!BuildExport(bytes))
         return false;
-    QSaveFile out(path);
-    if (!out.open(QIODevice::WriteOnly) || out.write(bytes) != bytes.size() || !out.commit()) {
-        m_lastError = QStringLiteral("%1: %2").arg(path, out.errorString());
+    // Written whole or not at all; a failure names the file and its cause (a full disk, a permission).
+    if (!VTFileError::writeWhole(path, bytes, &m_lastError))
         return false;
-    }
     if (writtenPath)
         *writtenPath = path;
     return true;

@@ -2,6 +2,7 @@
 
 #include "core/VTConnection.h"
 #include "core/VTErr.h"
+#include "core/VTFileError.h"
 #include "dishes/TRyExportFile.h"
 #include "documents/ClipRecord.h"
 #include "documents/TVTFiles.h"
@@ -12,7 +13,6 @@
 
 #include <QLocale>
 #include <cmath>
-#include <QSaveFile>
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QSqlRecord>
@@ -446,16 +446,9 @@ bool TRyouriFile::writeExport(const QString &expDir, double kijun, QString *writ
     TRyExportFile file;
     if (!buildExport(kijun, file))
         return false;
-    QSaveFile out(path);
-    if (!out.open(QIODevice::WriteOnly)) {
-        m_lastError = QStringLiteral("%1: %2").arg(path, out.errorString());
+    // Written whole or not at all; a failure names the file and its cause (a full disk, a permission).
+    if (!VTFileError::writeWhole(path, file.toBytes(), &m_lastError))
         return false;
-    }
-    const QByteArray bytes = file.toBytes();
-    if (out.write(bytes) != bytes.size() || !out.commit()) {
-        m_lastError = QStringLiteral("%1: %2").arg(path, out.errorString());
-        return false;
-    }
     if (writtenPath)
         *writtenPath = path;
     return true;

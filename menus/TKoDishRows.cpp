@@ -1,4 +1,5 @@
 #include "menus/TKoDishRows.h"
+#include "core/VTFileError.h"
 
 #include "core/VTConnection.h"
 #include "dishes/TRyExportFile.h"
@@ -10,7 +11,6 @@
 #include "documents/VTTransaction.h"
 
 #include <QSqlError>
-#include <QSaveFile>
 #include <QSqlQuery>
 #include <QSqlRecord>
 
@@ -471,10 +471,6 @@ bool TKoDishRows::exportDish(int code, TRyExportFile &file, const QString &path,
         *error = q.lastError().isValid() ? q.lastError().text() : QStringLiteral("the units cannot be read");
         return false;
     }
-    QSaveFile out(path);
-    if (!out.open(QIODevice::WriteOnly) || out.write(bytes) != bytes.size() || !out.commit()) {
-        *error = QStringLiteral("%1: %2").arg(path, out.errorString());
-        return false;
-    }
-    return true;
+    // Written whole or not at all; a failure names the file and its cause (a full disk, a permission).
+    return VTFileError::writeWhole(path, bytes, error);
 }

@@ -1,4 +1,5 @@
 #include "menus/TKoFile.h"
+#include "core/VTFileError.h"
 
 #include "calculation/TCalcTable.h"
 #include "core/VTConnection.h"
@@ -12,7 +13,6 @@
 #include "menus/TKoExportFile.h"
 #include "menus/TKo_RyouriFiles.h"
 
-#include <QSaveFile>
 
 #include <QSqlError>
 #include <QSqlQuery>
@@ -479,11 +479,9 @@ bool TKoFile::FileExport(const QString &expDir, QString *writtenPath)
     QByteArray bytes;
     if (!buildExport(bytes))
         return false;
-    QSaveFile out(path);
-    if (!out.open(QIODevice::WriteOnly) || out.write(bytes) != bytes.size() || !out.commit()) {
-        m_lastError = QStringLiteral("%1: %2").arg(path, out.errorString());
+    // Written whole or not at all; a failure names the file and its cause (a full disk, a permission).
+    if (!VTFileError::writeWhole(path, bytes, &m_lastError))
         return false;
-    }
     if (writtenPath)
         *writtenPath = path;
     return true;

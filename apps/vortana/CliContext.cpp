@@ -3,6 +3,7 @@
 #include "core/TNutritionPropertys.h"
 #include "core/TVortana.h"
 #include "core/VTDataFolder.h"
+#include "core/VTDataLock.h"
 #include "core/VTErr.h"
 
 #include <QCoreApplication>
@@ -18,12 +19,12 @@ int cliFail(const QString &message, int code)
     return code;
 }
 
-CliContext::CliContext(const QString &dataDir_, bool json_, const QStringList &args_)
+CliContext::CliContext(const QString &dataDir_, bool json_, const QStringList &args_, VTDataLock *lock)
     : dataDir(dataDir_)
     , json(json_)
     , args(args_)
     , out(json_)
-    , m_scratch(QDir::tempPath() + QStringLiteral("/vortana-XXXXXX"))
+    , m_lock(lock)
 {
 }
 
@@ -53,13 +54,13 @@ bool CliContext::openSession(QString *error)
                      .arg(QDir::toNativeSeparators(dataDir), missing.join(QStringLiteral(", ")));
         return false;
     }
-    if (!m_scratch.isValid()) {
-        *error = QStringLiteral("no temporary folder for the working copies");
+    if (!m_lock || !m_lock->isLocked()) {
+        *error = QStringLiteral("%1: the data folder is not locked for this run").arg(QDir::toNativeSeparators(dataDir));
         return false;
     }
     m_log = std::make_unique<VTErr>(dataDir + u'/', false);
     m_app = std::make_unique<TVortana>(QCoreApplication::applicationFilePath(), TVortana::MainProgram, dataDir,
-                                       m_scratch.path());
+                                       m_lock->runDir());
     if (!m_app->constructed()) {
         *error = m_app->constructError();
         return false;

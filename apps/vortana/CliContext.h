@@ -3,22 +3,22 @@
 #include "CliOutput.h"
 
 #include <QStringList>
-#include <QTemporaryDir>
 
 #include <memory>
 
 class TNutritionPropertys;
 class TVortana;
 class VTConnection;
+class VTDataLock;
 class VTErr;
 
 // Everything a command needs: the options, the arguments after the command name, the output, and,
-// once openSession() succeeded, the application object on the data folder with its own scratch
-// copies of the main and work databases.
+// once openSession() succeeded, the application object on the data folder with its own main and
+// work databases in the folder the data-folder lock made for this run.
 class CliContext
 {
 public:
-    CliContext(const QString &dataDir, bool json, const QStringList &args);
+    CliContext(const QString &dataDir, bool json, const QStringList &args, VTDataLock *lock = nullptr);
     ~CliContext();
 
     QString dataDir; // as given (or from the settings); no trailing "/"
@@ -38,7 +38,7 @@ public:
     bool takeFlag(const QString &name);
 
 private:
-    QTemporaryDir m_scratch;
+    VTDataLock *m_lock = nullptr;
     std::unique_ptr<VTErr> m_log;
     std::unique_ptr<TVortana> m_app;
     std::unique_ptr<TNutritionPropertys> m_catalogue;

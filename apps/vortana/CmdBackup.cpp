@@ -6,7 +6,6 @@
 #include "core/TVortana.h"
 #include "core/VTBackup.h"
 #include "core/VTDataFolder.h"
-#include "core/VTDataLock.h"
 #include "core/VTErr.h"
 
 #include <QDir>
@@ -30,17 +29,6 @@ bool requireFolder(CliContext &ctx, QString *error)
     *error = st == VTDataFolder::Missing
                  ? QStringLiteral("%1: no such data folder").arg(QDir::toNativeSeparators(ctx.dataDir))
                  : QStringLiteral("%1: not a data folder (missing %2)").arg(QDir::toNativeSeparators(ctx.dataDir), missing.join(QStringLiteral(", ")));
-    return false;
-}
-
-// The files are replaced: nobody else may have them open.
-bool lockFolder(CliContext &ctx, VTDataLock &lock, QString *error)
-{
-    if (lock.tryLock(2000))
-        return true;
-    *error = QStringLiteral("%1: the data folder is in use by another Vortana program (process %2)")
-                 .arg(QDir::toNativeSeparators(ctx.dataDir))
-                 .arg(lock.holderPid());
     return false;
 }
 
@@ -78,9 +66,6 @@ int cmdRestore(CliContext &ctx)
     QString err;
     if (!requireFolder(ctx, &err))
         return cliFail(err);
-    VTDataLock lock(ctx.dataDir);
-    if (!lockFolder(ctx, lock, &err))
-        return cliFail(err);
     const QString path = QFileInfo(ctx.args[0]).absoluteFilePath();
     VTErr log(ctx.dataDir + u'/', false);
     if (!VTBackup::Restore(ctx.dataDir, VTDataFolder::dataFiles(), path, programCode(), VT_VERSION_MAJOR, VT_VERSION_MINOR, &err))
@@ -95,9 +80,6 @@ int cmdCompact(CliContext &ctx)
         return cliFail(QStringLiteral("compact takes no arguments"), 2);
     QString err;
     if (!requireFolder(ctx, &err))
-        return cliFail(err);
-    VTDataLock lock(ctx.dataDir);
-    if (!lockFolder(ctx, lock, &err))
         return cliFail(err);
     VTErr log(ctx.dataDir + u'/', false);
     const QStringList failed = VTBackup::CompactDB(ctx.dataDir, VTDataFolder::dataFiles());

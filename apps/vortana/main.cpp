@@ -1,15 +1,22 @@
 // vortana: every capability of the program without a window, for scheduled jobs and tests.
-//   vortana [--data DIR] [--json] COMMAND [ARGS...]
+//   vortana [--data DIR] [--wait SECONDS] [--json] COMMAND [ARGS...]
+// Every command holds the data folder's lock while it runs: shared for ordinary work, exclusive for
+// those that replace or renumber database files. --wait: how long to wait for the programs that hold
+// it (default 0: say which program holds it and fail).
 // Output is tab-separated text with a header line, or JSON; exit status 0 on success, non-zero with
 // one line on standard error otherwise.
 
 #include "CliCommands.h"
 #include "CliContext.h"
 
+#include "core/VTDataFolder.h"
+#include "core/VTDataLock.h"
 #include "core/VTSettings.h"
+#include "core/VTTestKill.h"
 
 #include <QCoreApplication>
 #include <QDir>
+#include <QFileInfo>
 
 #include <cstdio>
 
@@ -22,6 +29,7 @@ int main(int argc, char **argv)
     QStringList args = app.arguments().mid(1);
     QString dataDir;
     bool json = false;
+    int waitMs = 0;
     while (!args.isEmpty() && args.first().startsWith(QStringLiteral("--"))) {
         const QString opt = args.takeFirst();
         if (opt == QStringLiteral("--json")) {
@@ -30,6 +38,12 @@ int main(int argc, char **argv)
             if (args.isEmpty())
                 return cliFail(QStringLiteral("--data needs a folder"), 2);
             dataDir = args.takeFirst();
+        } else if (opt == QStringLiteral("--wait")) {
+            bool ok = false;
+            const double seconds = args.isEmpty() ? -1 : args.takeFirst().toDouble(&ok);
+            if (!ok || seconds < 0 || seconds > 86400)
+                return cliFail(QStringLiteral("--wait needs a number of seconds (0 to 86400)"), 2);
+            waitMs = int(seconds * 1000);
         } else if (opt == QStringLiteral("--help")) {
             fputs(cliUsage().toUtf8().constData(), stdout);
             return 0;
@@ -51,6 +65,25 @@ int main(int argc, char **argv)
     if (dataDir.isEmpty())
         dataDir = VTSettings::dataDir();
     dataDir = QDir::cleanPath(QDir(dataDir).absolutePath());
-    CliContext ctx(dataDir, json, args);
-    return command->run(ctx);
+
+    // Files are replaced or renumbered only with nobody else on the folder. A folder that is not (yet)
+    // a data folder gets no lock file: the command says what is wrong with it.
+    static const QStringList exclusive = {QStringLiteral("restore"), QStringLiteral("compact"), QStringLiteral("update"),
+                                          QStringLiteral("init")};
+    const bool isInit = name == QStringLiteral("init");
+    if (isInit && !QFileInfo::exists(dataDir))
+        QDir().mkpath(dataDir);
+    VTDataLock lock(dataDir, QStringLiteral("vortana ") + name);
+    const VTDataFolder::State state = VTDataFolder::state(dataDir);
+    if (state == VTDataFolder::Initialised || (isInit && state == VTDataFolder::Empty)) {
+        if (!lock.lock(exclusive.contains(name) ? VTDataLock::Exclusive : VTDataLock::Shared, waitMs))
+            return cliFail(lock.lastError());
+    }
+    VTTestKill::at("cli-locked");
+    int rc = 0;
+    {
+        CliContext ctx(dataDir, json, args, &lock);
+        rc = command->run(ctx);
+    }
+    return rc;
 }

@@ -2,6 +2,7 @@
 // standard tables. No questions; a small window shows that it is working and how it ended.
 
 #include "core/TVTForUpdater.h"
+#include "core/VTDataLock.h"
 #include "core/VTErr.h"
 #include "core/VTSettings.h"
 #include "ingredients/TMasterUpdate.h"
@@ -10,7 +11,6 @@
 #include <QApplication>
 #include <QDir>
 #include <QLabel>
-#include <QTemporaryDir>
 #include <QVBoxLayout>
 #include <QWidget>
 
@@ -38,14 +38,16 @@ int main(int argc, char **argv)
     form.show();
     QApplication::processEvents();
 
-    // The main and work databases are private copies, so a running window program is not disturbed.
-    QTemporaryDir scratch(QDir::tempPath() + QStringLiteral("/vtfix-XXXXXX"));
-    if (!scratch.isValid())
-        return 1;
-    TVTForUpdater vortana(QCoreApplication::applicationFilePath(), dataDir, scratch.path());
+    // Record numbers are renumbered: no other program may be on the folder. The main and work databases
+    // live in the folder the lock makes for this run.
+    VTDataLock lock(dataDir, QStringLiteral("VTFix"));
+    const bool locked = lock.lock(VTDataLock::Exclusive, 0);
+    TVTForUpdater vortana(QCoreApplication::applicationFilePath(), dataDir, lock.runDir());
     VTErr log(vortana.DBDirectry(), false);
     TMasterUpdate::Result r;
-    if (vortana.ClearWorks() && vortana.CreateConnection()) {
+    if (!locked) {
+        r.error = lock.lastError();
+    } else if (vortana.ClearWorks() && vortana.CreateConnection()) {
         r = TMasterUpdate::Run(*vortana.RWCon(), [](const QString &) { QApplication::processEvents(); });
     } else {
         r.error = vortana.lastError();

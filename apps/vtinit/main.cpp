@@ -2,7 +2,9 @@
 // that it is working. Running it again changes nothing.
 
 #include "core/TVTForUpdater.h"
+#include "core/VTDataLock.h"
 #include "core/VTErr.h"
+#include "core/VTSettings.h"
 #include "ui/core/VTMessageBox.h"
 
 #include <QApplication>
@@ -27,8 +29,17 @@ int main(int argc, char **argv)
     form.show();
     QApplication::processEvents();
 
-    TVTForUpdater vortana(QCoreApplication::applicationFilePath());
+    // Alone on the data folder, which also finishes what an interrupted program left there.
+    const QString dataDir = QDir::cleanPath(VTSettings::dataDir());
+    VTDataLock lock(dataDir, QStringLiteral("VTInit"));
+    const bool locked = lock.lock(VTDataLock::Exclusive, 0);
+    TVTForUpdater vortana(QCoreApplication::applicationFilePath(), dataDir, lock.runDir());
     VTErr log(vortana.DBDirectry(), false);
+    if (!locked) {
+        VTErr::log(QStringLiteral("VTInit-") + lock.lastError());
+        form.close();
+        return 1;
+    }
     vortana.setWarningSink([&form](const QString &text) {
         VTMessageBox::warning(text, VTMessageBox::OK, VTCommon::mrOK, &form);
     });

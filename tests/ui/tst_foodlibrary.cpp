@@ -186,6 +186,8 @@ private slots:
     void refusedDroppedFiles_data();
     void refusedDroppedFiles();
     void exportWritesFileIntoChosenFolder();
+    void databaseFailuresAreShown_data();
+    void databaseFailuresAreShown();
     void listMenusAndViewStyles();
     void finderBrowsesOnlyAndAddsCopies();
     void finderPlacement_data();
@@ -907,6 +909,49 @@ void TestFoodLibrary::exportWritesFileIntoChosenFolder()
     answerFileDialog(QString());
     win.w.action(A::acExpFile)->trigger();
     QCOMPARE(QDir(out.path()).entryList(QDir::Files).size(), 2);
+}
+
+
+void TestFoodLibrary::databaseFailuresAreShown_data()
+{
+    QTest::addColumn<QString>("how");
+    QTest::addColumn<QString>("message");
+    QTest::newRow("paste") << "paste" << QStringLiteral("「A」を貼り付けできませんでした。");
+    QTest::newRow("dropped file") << "drop" << QStringLiteral("「A.VTF」を読み込めませんでした。");
+}
+
+// A food the database refuses to take (here a trigger stands for a full or damaged file) is not
+// only logged: the user is told which and why, and the library is unchanged.
+void TestFoodLibrary::databaseFailuresAreShown()
+{
+    QFETCH(QString, how);
+    QFETCH(QString, message);
+    FoodLibSession s;
+    TVTFile *folder = s.lib()->CreateNewFolder(s.lib()->Root());
+    TKyoRyouriFile *a = rice(s, QStringLiteral("A"), 60);
+    QTemporaryDir out;
+    QString file;
+    QVERIFY(a->FileExport(out.path(), &file));
+    s.exec(QStringLiteral("CREATE TRIGGER VTR.refuse_foods BEFORE INSERT ON Ry_Lib BEGIN SELECT RAISE(ABORT, 'no room for the food'); END"));
+    Window win(s);
+    MessageBoxAnswerer answers({QMessageBox::Ok});
+    if (how == QStringLiteral("paste")) {
+        click(win.list(), win.w.ListItem(a->FileCode()));
+        win.w.action(A::acVTCopy)->trigger();
+        click(win.tree(), win.w.TreeItem(folder->FileCode()));
+        win.w.action(A::acPast)->trigger();
+    } else {
+        click(win.tree(), win.w.TreeItem(folder->FileCode()));
+        QMimeData data;
+        data.setUrls({QUrl::fromLocalFile(file)});
+        QVERIFY(dropOn(win.list(), emptyListSpace(win.list()), &data));
+    }
+    QTRY_VERIFY(answers.done());
+    QCOMPARE(answers.texts.size(), 1);
+    QVERIFY2(answers.texts.first().startsWith(message + u'\r'), qPrintable(answers.texts.first()));
+    QVERIFY2(answers.texts.first().contains(QStringLiteral("no room for the food")), qPrintable(answers.texts.first()));
+    QCOMPARE(foodCount(s), 1);
+    QCOMPARE(listNames(win.list()), QStringList());
 }
 
 void TestFoodLibrary::listMenusAndViewStyles()

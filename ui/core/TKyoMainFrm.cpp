@@ -6,6 +6,7 @@
 #include "core/VTDataLock.h"
 #include "core/VTErr.h"
 #include "core/VTMessages.h"
+#include "core/VTSettings.h"
 #include "dishes/TKyoRyouriFiles.h"
 #include "documents/TVTClipBord.h"
 #include "ingredients/GroupLists.h"
@@ -169,7 +170,13 @@ void TKyoMainFrm::FormCreate()
     title->ShowMessage(QStringLiteral("Initializing Program...."));
     title->setMaximum(7);
 
-    m_app = std::make_unique<TVortana>(QCoreApplication::applicationFilePath());
+    // Every program on the data folder holds its lock, shared for ordinary work; the main and work
+    // databases of this run live in the folder the lock makes for it.
+    const QString dataDir = QDir::cleanPath(VTSettings::dataDir());
+    m_dataLock = std::make_unique<VTDataLock>(dataDir, QStringLiteral("VTKyo"));
+    const bool locked = QDir(dataDir).exists() && m_dataLock->lock(VTDataLock::Shared, 10000);
+    m_app = std::make_unique<TVortana>(QCoreApplication::applicationFilePath(), TVortana::MainProgram, dataDir,
+                                       m_dataLock->runDir());
     const QString dir = m_app->DBDirectry();
     m_log = std::make_unique<VTErr>(dir);
     auto fail = [this](const QString &why) {
@@ -180,15 +187,12 @@ void TKyoMainFrm::FormCreate()
         fail(QStringLiteral("%1: no such data folder").arg(QDir::toNativeSeparators(dir)));
     } else if (!m_log->ok()) {
         fail(QStringLiteral("%1: the error log cannot be written").arg(QDir::toNativeSeparators(m_log->fileName())));
+    } else if (!locked) {
+        fail(m_dataLock->lastError());
+    } else if (!m_app->constructed()) {
+        fail(m_app->constructError());
     } else {
-        // The database files are this process's to replace (restore, compaction) for the whole run.
-        m_dataLock = std::make_unique<VTDataLock>(QDir::cleanPath(dir));
-        if (!m_dataLock->tryLock(10000))
-            fail(QStringLiteral("%1: the data folder is in use by another Vortana program").arg(QDir::toNativeSeparators(dir)));
-        else if (!m_app->constructed())
-            fail(m_app->constructError());
-        else
-            StartingErrorOccurred = !loadData([&title](const QString &m) { title->ShowMessage(m); }, [&title]() { title->step(); });
+        StartingErrorOccurred = !loadData([&title](const QString &m) { title->ShowMessage(m); }, [&title]() { title->step(); });
     }
     title.reset();
 }
@@ -457,6 +461,20 @@ void TKyoMainFrm::releaseData()
     m_app->CloseConnection();
 }
 
+bool TKyoMainFrm::takeDataFolder(QString *why)
+{
+    if (m_dataLock && m_dataLock->lock(VTDataLock::Exclusive, 0))
+        return true;
+    *why = m_dataLock ? m_dataLock->lastError() : QString();
+    return false;
+}
+
+void TKyoMainFrm::shareDataFolder()
+{
+    if (m_dataLock && !m_dataLock->lock(VTDataLock::Shared, 10000))
+        VTErr::log(QStringLiteral("TKyoMainFrm.shareDataFolder-") + m_dataLock->lastError());
+}
+
 bool TKyoMainFrm::reloadData(bool restored)
 {
     Q_UNUSED(restored);
@@ -524,8 +542,11 @@ void TKyoMainFrm::FormDestroy()
         delete w.data();
     if (m_app) {
         releaseData();
-        // Compaction only after a good start: a folder that failed to start is left exactly as it is.
-        if (!StartingErrorOccurred) {
+        // Compaction only after a good start (a folder that failed to start is left exactly as it is),
+        // and only with no other program on the folder.
+        if (!StartingErrorOccurred && !m_dataLock->lock(VTDataLock::Exclusive, 0))
+            VTErr::log(QStringLiteral("TKyoMainFrm.FormDestroy-compaction skipped: ") + m_dataLock->lastError());
+        else if (!StartingErrorOccurred) {
             TProgres progress;
             progress.SetFormCaption(QStringLiteral("終了処理中"));
             const int total = int(m_app->DataBases().size());

@@ -84,6 +84,10 @@ public:
     // data opened, which also repairs a failed start.
     void releaseData();
     bool reloadData(bool restored);
+    // The data folder for this program alone (restore) and back to shared use. False with *why (the
+    // programs that use it) when others are on it.
+    [[nodiscard]] bool takeDataFolder(QString *why);
+    void shareDataFolder();
     // An exclusive window went away: the system menu and the main menu come back (not after a failed
     // start that no restore repaired).
     void exclusiveClosed();

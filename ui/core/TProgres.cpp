@@ -1,6 +1,7 @@
 #include "ui/core/TProgres.h"
 
 #include <QApplication>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QProgressBar>
 #include <QVBoxLayout>
@@ -18,6 +19,19 @@ TProgres::TProgres(QWidget *parent)
     layout->addWidget(Label1);
     layout->addWidget(ProgrBar);
     setMinimumWidth(360);
+    // While a long operation runs, the rest of the program takes no input: the window that started
+    // it cannot be closed under it, nor another operation begun.
+    setWindowModality(Qt::ApplicationModal);
+}
+
+void TProgres::keyPressEvent(QKeyEvent *event)
+{
+    // Esc would hide the window of an operation that goes on.
+    if (event->key() == Qt::Key_Escape) {
+        event->accept();
+        return;
+    }
+    QDialog::keyPressEvent(event);
 }
 
 void TProgres::SetMaxValue(int n)

@@ -5,7 +5,8 @@
 class QLabel;
 class QProgressBar;
 
-// The small progress window of long operations. Every change lets pending events run.
+// The small progress window of long operations, modal to the whole program while it is shown. Every
+// change lets pending events run.
 class TProgres : public QDialog
 {
     Q_OBJECT
@@ -23,6 +24,7 @@ public:
 
 protected:
     void showEvent(QShowEvent *event) override;
+    void keyPressEvent(QKeyEvent *event) override;
 
 private:
     QLabel *Label1;

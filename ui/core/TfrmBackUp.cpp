@@ -123,11 +123,6 @@ TfrmBackUp::TfrmBackUp(TKyoMainFrm *frame)
     layout->addLayout(bottom);
     connect(m_close, &QPushButton::clicked, this, &QWidget::close);
     resize(460, 340);
-
-    // Left over from an interrupted restore.
-    if (TVortana *app = TVortana::instance())
-        for (const QString &f : app->DataBases())
-            QFile::remove(app->DBDirectry() + f + u'2');
 }
 
 TfrmBackUp::~TfrmBackUp() = default;
@@ -184,6 +179,11 @@ void TfrmBackUp::RestoreDropped(const QStringList &paths)
         != VTCommon::mrYes)
         return;
 
+    // Nobody else may have the files open while they are replaced.
+    if (!m_frame->takeDataFolder(&err)) {
+        VTMessageBox::warning(restoreMessage(err), VTMessageBox::OK, VTCommon::mrOK, this);
+        return;
+    }
     m_frame->releaseData();
     setEnabled(false);
     TProgres progress(this);
@@ -200,6 +200,7 @@ void TfrmBackUp::RestoreDropped(const QStringList &paths)
     progress.IncValue();
     progress.IncValue();
     progress.close();
+    m_frame->shareDataFolder();
     if (ok && reloaded) {
         VTMessageBox::information(QStringLiteral("バックアップの読み込みが完了しました。"), VTMessageBox::OK, VTCommon::mrOK, this);
     } else {

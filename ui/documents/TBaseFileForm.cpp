@@ -1142,11 +1142,15 @@ void TBaseFileForm::ExpFileExecute()
 
 void TBaseFileForm::OperationFailed(FailedOperation op, const QString &name, const QString &detail)
 {
-    Q_UNUSED(name);
-    // A failure the library windows did not expect goes to the log, without a dialog (a failed
-    // paste has been logged by the document already).
+    // Export failures are told in the export's summary and logged here; a failed paste (logged by the
+    // document already) is shown with its reason once the operation is over.
     if (op == foExport)
         VTApplication::logException(detail, this);
+    else if (op == foPaste) {
+        const QString text = u'「' + name + QStringLiteral("」を貼り付けできませんでした。\r") + detail;
+        if (!m_refusals.contains(text))
+            m_refusals.append(text);
+    }
 }
 
 // ---- menus, focus, activation -------------------------------------------------------------------
@@ -1439,4 +1443,7 @@ void TBaseFileForm::DropDocuments(const TCustomDragObject::Payload &payload, TVT
     }
     if (VTFs)
         DataChange(VTFs->GetItem(targetCode));
+    // Shown after the drop has returned, as the other messages of a drop.
+    if (!m_refusals.isEmpty())
+        QTimer::singleShot(0, this, [this]() { showRefusals(); });
 }

@@ -9,6 +9,8 @@
 #include "ui/menus/TKyoEdit_Ko.h"
 #include "ui/core/VTMessageBox.h"
 
+#include <QFileInfo>
+
 TKyoListKo::TKyoListKo(TKyoKoFiles *setMenus, QWidget *parent)
     : TListKo(setMenus, parent)
     , m_setMenus(setMenus)
@@ -33,9 +35,11 @@ bool TKyoListKo::LoadFile(const QString &path)
     TKyoKoFileImport import(m_setMenus, [app]() { return app->NewPecNo(); });
     if (import.LoadFile(path, folder))
         return true;
-    // A database failure has been logged; the user hears about files only.
-    if (!import.lastMessage().isEmpty())
-        VTMessageBox::warning(import.lastMessage(), VTMessageBox::OK, VTCommon::mrOK, this);
+    // A refused file has its fixed message; a database failure is shown with its reason (and logged).
+    const QString text = !import.lastMessage().isEmpty()
+                             ? import.lastMessage()
+                             : u'「' + QFileInfo(path).fileName() + QStringLiteral("」を読み込めませんでした。\r") + import.lastError();
+    VTMessageBox::warning(text, VTMessageBox::OK, VTCommon::mrOK, this);
     return false;
 }
 
