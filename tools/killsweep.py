@@ -276,8 +276,9 @@ def main():
             counts = {"runs": 0, "kills": 0, "finished": 0, "failures": 0, "before": 0}
             for _ in range(attempts[name]):
                 d, argv, sc = fresh()
-                # The start (opening the databases) takes most of a short run: aim past it mostly.
-                delay = rng.uniform(0.2, 1.1) * full
+                # The start (opening the databases) takes most of a short run, and the commits and file
+                # swaps come at its very end: half of the kills aim at the last fifth.
+                delay = (rng.uniform(0.8, 1.05) if rng.random() < 0.5 else rng.uniform(0.1, 0.8)) * full
                 p = subprocess.Popen([a.vortana, "--data", d] + argv, env=env,
                                      stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
                 time.sleep(delay)
