@@ -124,19 +124,9 @@ bool TRyExportFile::parse(const QByteArray &bytes)
 bool TRyExportFile::check()
 {
     QSet<qint32> ingredients;
-    for (const TZaiRecord &z : std::as_const(zai)) {
-        if (ingredients.contains(z.PecNo))
-            return refuse(rfNotAFoodFile, QStringLiteral("ingredient %1 is carried twice").arg(z.PecNo));
-        ingredients.insert(z.PecNo);
-    }
-    QSet<QPair<qint32, qint32>> units;
-    for (const TtanRecord &t : std::as_const(tan)) {
-        if (units.contains({t.PecNo, t.TanCd}))
-            return refuse(rfNotAFoodFile, QStringLiteral("unit %1 of ingredient %2 is carried twice").arg(t.TanCd).arg(t.PecNo));
-        units.insert({t.PecNo, t.TanCd});
-        if (!(t.jyuuryou > 0))
-            return refuse(rfNotAFoodFile, QStringLiteral("unit %1 of ingredient %2 weighs nothing").arg(t.TanCd).arg(t.PecNo));
-    }
+    QString why;
+    if (!VTImportServices::CheckIngredientRecords(zai, tan, &ingredients, &why))
+        return refuse(rfNotAFoodFile, why);
     QList<double> amounts;
     for (const TRDataRecord &l : std::as_const(lines)) {
         if (!ingredients.contains(l.PecNo))
@@ -144,7 +134,6 @@ bool TRyExportFile::check()
         amounts << l.Syoumi << l.Junbi;
     }
     // What entry refuses is refused here too (a file without its information record has no servings).
-    QString why;
     if (!VTDocumentRules::check(VTDocumentRules::food(info.Name, info.Ninzu, info.kijun, amounts), &why))
         return refuse(rfNotAFoodFile, why);
     return true;

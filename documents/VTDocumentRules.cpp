@@ -49,6 +49,26 @@ VTDocumentRules::Document VTDocumentRules::setMenu(const QString &name)
     return d;
 }
 
+VTDocumentRules::Document VTDocumentRules::menu(const QString &name)
+{
+    Document d;
+    d.what = QStringLiteral("menu");
+    d.name = name;
+    d.nameBytes = kFoodNameBytes;
+    return d;
+}
+
+VTDocumentRules::Document VTDocumentRules::menuDish(const QString &name, qint64 servings, const QList<double> &amounts)
+{
+    Document d;
+    d.what = QStringLiteral("dish");
+    d.name = name;
+    d.nameBytes = kFoodNameBytes;
+    d.servings = servings;
+    d.amounts = amounts;
+    return d;
+}
+
 VTDocumentRules::Document VTDocumentRules::setMenuFood(const QString &name, qint64 servings, double baseWeight,
                                                        const QList<double> &amounts)
 {

@@ -27,6 +27,10 @@ public:
     static Document food(const QString &name, qint64 servings, double baseWeight, const QList<double> &amounts = {});
     // A set menu (name field of 41 UTF-16 characters).
     static Document setMenu(const QString &name);
+    // A menu (name field of 42 bytes in code page 932).
+    static Document menu(const QString &name);
+    // A dish inside a menu (name of at most 41 bytes in code page 932; no base weight).
+    static Document menuDish(const QString &name, qint64 servings, const QList<double> &amounts = {});
     // A food inside a set menu (name field of 41 UTF-16 characters).
     static Document setMenuFood(const QString &name, qint64 servings, double baseWeight, const QList<double> &amounts = {});
 

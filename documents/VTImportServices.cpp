@@ -200,3 +200,28 @@ bool VTImportServices::inportZmst()
         return fail(QStringLiteral("TBaseFileForm.inportZmst-DBConnection-Error"), tx.error());
     return true;
 }
+
+bool VTImportServices::CheckIngredientRecords(const QList<TZaiRecord> &zai, const QList<TtanRecord> &tan, QSet<qint32> *ingredients,
+                                              QString *why)
+{
+    for (const TZaiRecord &z : zai) {
+        if (ingredients->contains(z.PecNo)) {
+            *why = QStringLiteral("ingredient %1 is carried twice").arg(z.PecNo);
+            return false;
+        }
+        ingredients->insert(z.PecNo);
+    }
+    QSet<QPair<qint32, qint32>> units;
+    for (const TtanRecord &t : tan) {
+        if (units.contains({t.PecNo, t.TanCd})) {
+            *why = QStringLiteral("unit %1 of ingredient %2 is carried twice").arg(t.TanCd).arg(t.PecNo);
+            return false;
+        }
+        units.insert({t.PecNo, t.TanCd});
+        if (!(t.jyuuryou > 0)) {
+            *why = QStringLiteral("unit %1 of ingredient %2 weighs nothing").arg(t.TanCd).arg(t.PecNo);
+            return false;
+        }
+    }
+    return true;
+}

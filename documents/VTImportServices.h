@@ -2,6 +2,8 @@
 
 #include "documents/TZaiRecord.h"
 #include "documents/TtanRecord.h"
+
+#include <QSet>
 #include "documents/VTExportHeader.h"
 
 #include <QList>
@@ -34,6 +36,10 @@ public:
     // Reads the header of an export file and checks its program code and version. *header gets the
     // header read; *why the reason of a refusal, for the caller to show beside its message.
     static HeaderCheck CheckExportHeader(const QByteArray &bytes, VTExportHeader *header, QString *why);
+    // The ingredient and unit records of a file: no ingredient or unit carried twice, every unit
+    // weighing more than 0. *ingredients gets the record numbers the file carries (for its lines).
+    [[nodiscard]] static bool CheckIngredientRecords(const QList<TZaiRecord> &zai, const QList<TtanRecord> &tan,
+                                                     QSet<qint32> *ingredients, QString *why);
 
     bool inportZstDelete();
     // Fills the work tables with the file's records and gives every ingredient its record number in

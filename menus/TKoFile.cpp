@@ -3,13 +3,21 @@
 #include "calculation/TCalcTable.h"
 #include "core/VTConnection.h"
 #include "core/VTErr.h"
+#include "dishes/AmountRules.h"
 #include "documents/ClipRecord.h"
+#include "documents/VTCatalogue.h"
 #include "documents/VTDbDate.h"
 #include "documents/VTSqlName.h"
 #include "documents/VTTransaction.h"
+#include "menus/TKoExportFile.h"
+#include "menus/TKo_RyouriFiles.h"
+
+#include <QSaveFile>
 
 #include <QSqlError>
 #include <QSqlQuery>
+
+#include <limits>
 
 namespace {
 
@@ -341,5 +349,142 @@ bool TKoFile::InsertCalcTable()
         m_lastError = err;
         return false;
     }
+    return true;
+}
+
+std::unique_ptr<TKo_RyouriFiles> TKoFile::GetRyourifiles(QObject *parent)
+{
+    if (!connection()) {
+        m_lastError = QStringLiteral("no database connection");
+        return nullptr;
+    }
+    if (!prepareWorks())
+        return nullptr;
+    auto dishes = std::make_unique<TKo_RyouriFiles>(connection(), DBPath, QStringLiteral("w_Ko_Lib_RyTree"),
+                                                    QStringLiteral("w_Ko_Lib_Ry"), this, parent);
+    if (!dishes->LoadLibrary()) {
+        m_lastError = dishes->lastError();
+        return nullptr;
+    }
+    return dishes;
+}
+
+bool TKoFile::writeIngredients(QByteArray &out, const QString &usedPecNos, const QVariantList &binds, char zaiTag, char tanTag)
+{
+    QSqlQuery q(connection()->db());
+    q.setForwardOnly(true);
+    if (!run(q, QStringLiteral("SELECT Zmst.Code, Zmst.PecNo, Zmst.ManCD, Zmst.Name, Zmst.D_S, Zmst.tou_cd, Zmst.zin_cd, "
+                               "Zmst.syou_cd, Zmst.Ref, Zmst.Wca, %1 FROM Zmst WHERE Zmst.PecNo IN ")
+                        .arg(VTCatalogue::selectList(QStringLiteral("Zmst")))
+                    + usedPecNos + QStringLiteral(" ORDER BY Zmst.PecNo"),
+             binds)
+        || !WriteZaiRecords(out, zaiTag, q)) {
+        m_lastError = q.lastError().isValid() ? q.lastError().text() : QStringLiteral("the ingredients cannot be read");
+        return false;
+    }
+    if (!run(q, QStringLiteral("SELECT tan_m.Z_Code, tan_m.PecNo, tan_m.tan_cd, tan_m.tan, tan_m.jun, tan_m.jyuuryou FROM tan_m "
+                               "WHERE tan_m.PecNo IN ")
+                    + usedPecNos + QStringLiteral(" ORDER BY tan_m.PecNo, tan_m.jun, tan_m.tan_cd"),
+             binds)
+        || !WriteTanRecords(out, tanTag, q)) {
+        m_lastError = q.lastError().isValid() ? q.lastError().text() : QStringLiteral("the units cannot be read");
+        return false;
+    }
+    return true;
+}
+
+bool TKoFile::buildExport(QByteArray &out)
+{
+    if (FType != ftMenu) {
+        m_lastError = QStringLiteral("%1 is not a menu").arg(Name);
+        return false;
+    }
+    const QString D = DataTbl, DS = DataTbl_s;
+    TKoExportFile file;
+    file.header = VTExportHeader::current(FType);
+    file.hasInfo = true;
+    file.info.Code = Code;
+    file.info.Name = Name;
+
+    QSqlQuery q(connection()->db());
+    q.setForwardOnly(true);
+    if (!run(q, QStringLiteral("SELECT Ko, sort_no, Code, Meal, Name, Ninzu, Rymemo FROM %1 WHERE Ko = ? ORDER BY Meal, sort_no, Code").arg(D),
+             {Code})) {
+        m_lastError = q.lastError().text();
+        return false;
+    }
+    while (q.next()) {
+        TKoRInfoRecord d;
+        d.Ko = q.value(0).toInt();
+        d.Sort = q.value(1).toInt();
+        d.Code = q.value(2).toInt();
+        d.Meal = q.value(3).toInt();
+        d.Name = q.value(4).toString();
+        d.Ninzu = q.value(5).toInt();
+        d.Memo = q.value(6).toString();
+        file.dishes.append(d);
+    }
+    // The lines a reader can take back: each with its dish row in its slot, its unit and its ingredient.
+    const QString exported = QStringLiteral("FROM %2 INNER JOIN %1 ON %1.Ko = %2.Ko AND %1.Code = %2.Ry AND %1.Meal = %2.Meal "
+                                            "INNER JOIN Zmst ON %2.PecNo = Zmst.PecNo "
+                                            "INNER JOIN tan_m ON %2.Tanni = tan_m.tan_cd AND %2.PecNo = tan_m.PecNo "
+                                            "WHERE %2.Ko = ?")
+                                 .arg(D, DS);
+    if (!run(q, QStringLiteral("SELECT %1.Ko, %1.Ry, %1.Meal, %1.sort_no, %1.Z_code, %1.PecNo, Zmst.Name, %1.Syoumi, "
+                               "tan_m.jyuuryou, Zmst.Ref, Zmst.Wca ").arg(DS)
+                    + exported + QStringLiteral(" ORDER BY %1.Meal, %1.sort_no, %1.Code, %2.sort_no").arg(D, DS),
+             {Code})) {
+        m_lastError = q.lastError().text();
+        return false;
+    }
+    while (q.next()) {
+        TKoDataRecord l;
+        l.Ko = q.value(0).toInt();
+        l.Ry = q.value(1).toInt();
+        l.Meal = q.value(2).toInt();
+        const int sort = q.value(3).toInt();
+        if (sort < std::numeric_limits<qint16>::min() || sort > std::numeric_limits<qint16>::max()) {
+            m_lastError = QStringLiteral("line position %1 of dish %2 does not fit the file").arg(sort).arg(l.Ry);
+            return false;
+        }
+        l.Sort = qint16(sort);
+        l.ZCode = q.value(4).toString();
+        l.PecNo = q.value(5).toInt();
+        l.ZName = q.value(6).toString();
+        const double grams = AmountRules::grams(q.value(7).toDouble(), q.value(8).toDouble());
+        l.Syoumi = grams;
+        l.Junbi = AmountRules::junbi(grams, q.value(9).toDouble(), q.value(10).toDouble());
+        l.Tanni = 1;
+        file.lines.append(l);
+    }
+    out = file.toBytes();
+    return writeIngredients(out, QStringLiteral("(SELECT %1.PecNo ").arg(DS) + exported + u')', {Code}, 3, 4);
+}
+
+bool TKoFile::FileExport(const QString &expDir, QString *writtenPath)
+{
+    if (isFolderLike()) {
+        m_lastError = QStringLiteral("%1 is a folder").arg(Name);
+        return false;
+    }
+    if (!connection() || !tablesPlain()) {
+        m_lastError = QStringLiteral("the library's tables cannot be read");
+        return false;
+    }
+    const QString path = ExportFileName(expDir);
+    if (path.isEmpty()) {
+        m_lastError = QStringLiteral("%1: no such folder").arg(expDir);
+        return false;
+    }
+    QByteArray bytes;
+    if (!buildExport(bytes))
+        return false;
+    QSaveFile out(path);
+    if (!out.open(QIODevice::WriteOnly) || out.write(bytes) != bytes.size() || !out.commit()) {
+        m_lastError = QStringLiteral("%1: %2").arg(path, out.errorString());
+        return false;
+    }
+    if (writtenPath)
+        *writtenPath = path;
     return true;
 }

@@ -2,6 +2,12 @@
 
 #include "documents/TVTFile.h"
 
+#include <QObject>
+
+#include <memory>
+
+class TKo_RyouriFiles;
+
 // A menu of the menu library: a registry row in Ko_Lib, its dishes in Ko_Lib_Ry and their lines in
 // Ko_Lib_Ry_s. A menu is edited only in the work tables (w_Ko_Lib_Ry, w_Ko_Lib_Ry_s, rows of several
 // menus at once, told apart by Ko); Save copies them back.
@@ -38,6 +44,14 @@ public:
     bool Save() override;
     // Pastes a copied menu under this new menu's code into recFolder: header, dishes and lines.
     bool ReceiveDB(TVTFile *recFolder, const ClipRecord &rec) override;
+    // The meal slots and dishes of the menu as they stand in the work tables (reloaded from the stored
+    // menu first unless it is open or edited). The caller owns the collection; it must not outlive
+    // this menu. nullptr (lastError()) when the work rows cannot be loaded or read.
+    std::unique_ptr<TKo_RyouriFiles> GetRyourifiles(QObject *parent = nullptr);
+    // Writes the ".VTM" file of the stored menu (unsaved edits are not in it) into expDir,
+    // atomically; *writtenPath gets its path. Lines whose unit or ingredient is missing from the
+    // master, or whose dish row is missing, are left out.
+    bool FileExport(const QString &expDir, QString *writtenPath = nullptr) override;
     // Fills the calculation table from the work rows, unsaved edits included.
     bool InsertCalcTable() override;
 
@@ -56,9 +70,15 @@ protected:
     // Reloads the work rows unless the menu is open or edited (unsaved edits survive).
     bool prepareWorks();
     bool tablesPlain() const;
+    // Appends the ingredient records (tag zaiTag) and their unit records (tag tanTag) of the
+    // ingredients the subquery usedPecNos yields (bound with binds).
+    bool writeIngredients(QByteArray &out, const QString &usedPecNos, const QVariantList &binds, char zaiTag, char tanTag);
 
     QString FWTblName = QStringLiteral("w_Ko_Lib_Ry");
     QString FWTbl_s = QStringLiteral("w_Ko_Lib_Ry_s");
+
+    // The bytes of the export file of the stored menu.
+    virtual bool buildExport(QByteArray &out);
 
 private:
     bool deleteWorkRows(const QString &failLine);

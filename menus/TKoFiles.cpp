@@ -45,3 +45,11 @@ TVTFile *TKoFiles::CreateNewItem(TVTFile *parent)
     tmpItem->Add(doc);
     return doc;
 }
+
+TKoFile *TKoFiles::GetMenu(int code) const
+{
+    TVTFile *f = code == 0 ? nullptr : GetItem(code);
+    if (!f || f->FileType() != ftMenu)
+        return nullptr;
+    return dynamic_cast<TKoFile *>(f);
+}

@@ -16,6 +16,9 @@ public:
     // its first save or paste.
     TVTFile *CreateNewItem(TVTFile *parent) override;
     TKoList *GetItems() const { return static_cast<TKoList *>(Item.get()); }
+    // The menu (type 3) with this code; nullptr for a folder, the root, a set menu or a code not in
+    // the library.
+    TKoFile *GetMenu(int code) const;
 
 protected:
     TKoFiles(VTConnection *con, const QString &db, const QString &tbl, const QString &infoTbl,

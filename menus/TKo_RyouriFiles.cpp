@@ -4,11 +4,14 @@
 #include "core/VTErr.h"
 #include "documents/VTSqlName.h"
 #include "documents/VTTransaction.h"
+#include "menus/TKoDishPosition.h"
 #include "menus/TKoFile.h"
+#include "menus/TKoRyouriFile.h"
 
 #include <QSet>
 #include <QSqlError>
 #include <QSqlQuery>
+#include <QSqlRecord>
 
 #include <algorithm>
 
@@ -23,11 +26,136 @@ TKo_RyouriFiles::TKo_RyouriFiles(VTConnection *con, const QString &db, const QSt
     OpenIconIndex = 8;
 }
 
+TVTFile *TKo_RyouriFiles::CreateItem(const TFileInfo &info)
+{
+    TFileInfo i = info;
+    i.InfoTbl = InfoTbl;
+    i.TblName = TblName;
+    if (m_ko) {
+        i.DataTbl = m_ko->WorkTbl();
+        i.DataTbl_s = m_ko->WorkTbl_s();
+    }
+    if (i.FileType == ftRoot)
+        i.SortNo = 0;
+    return new TKoRyouriFile(i, m_ko);
+}
+
+TVTFile *TKo_RyouriFiles::CreateNewItem(TVTFile *parent)
+{
+    if (!parent || parent->FileType() != ftMeal || !SerchItem(parent)) {
+        m_lastError = QStringLiteral("a dish of a menu goes into one of its meal slots");
+        return nullptr;
+    }
+    TFileInfo info = TemplateInfo();
+    info.Code = NewCode();
+    info.FileType = ftCook;
+    info.ObjParent = parent;
+    info.ParentCode = parent->FileCode();
+    info.SortNo = GetNewSortNo(parent);
+    TVTFile *doc = CreateItem(info);
+    tmpItem->Add(doc);
+    return doc;
+}
+
+void TKo_RyouriFiles::PrepareRowRead(const QSqlRecord &columns)
+{
+    TRyouriFiles::PrepareRowRead(columns);
+    m_sortCol = columns.indexOf(QStringLiteral("sort_no"));
+    m_mealCol = columns.indexOf(QStringLiteral("Meal"));
+}
+
+TVTFile *TKo_RyouriFiles::ReadRowData(const QSqlQuery &row, const TFileInfo &tmpl)
+{
+    TFileInfo info = tmpl;
+    if (m_dishCols.memo >= 0)
+        info.Memo = row.value(m_dishCols.memo).toString();
+    bool okSort = false, okMeal = false;
+    const QVariant sort = m_sortCol >= 0 ? row.value(m_sortCol) : QVariant();
+    info.SortNo = sort.toInt(&okSort);
+    const int meal = m_mealCol >= 0 ? row.value(m_mealCol).toInt(&okMeal) : 0;
+    const QString name = m_cols.name >= 0 ? row.value(m_cols.name).toString() : QString();
+    auto *dish = dynamic_cast<TRyouriFile *>(TVTFiles::ReadRowData(row, info));
+    const bool slot = dish && dish->FileType() == ftMeal;
+    bool ok = dish && okMeal && (slot ? meal == 0 : meal != 0 && okSort);
+    if (ok && !slot) {
+        bool okN = false;
+        const QVariant ninzu = m_dishCols.ninzu >= 0 ? row.value(m_dishCols.ninzu) : QVariant();
+        dish->setServings(ninzu.toInt(&okN));
+        ok = okN && !ninzu.isNull() && readNutrients(row, dish, false);
+    }
+    if (!ok) {
+        VTErr::log(QStringLiteral("TKo_RyouriFiles.ReadRowData-") + name + QStringLiteral("エラー"));
+        delete dish;
+        m_rowFailed = true;
+        return nullptr;
+    }
+    return dish;
+}
+
 bool TKo_RyouriFiles::LoadItems(TVTFile *root, const QString &filter, const QVariantList &binds)
 {
+    m_rowFailed = false;
+    bool ok = false;
     if (!filter.isEmpty())
-        return TRyouriFiles::LoadItems(root, filter, binds);
-    return TRyouriFiles::LoadItems(root, QStringLiteral("Ko = ?"), {m_ko ? m_ko->FileCode() : 0});
+        ok = TRyouriFiles::LoadItems(root, filter, binds);
+    else if (hasMealSlots())
+        ok = TRyouriFiles::LoadItems(root, QStringLiteral("Ko = 0 OR Ko = ?"), {m_ko ? m_ko->FileCode() : 0});
+    else
+        ok = TRyouriFiles::LoadItems(root, QStringLiteral("Ko = ?"), {m_ko ? m_ko->FileCode() : 0});
+    if (ok && m_rowFailed)
+        m_lastError = QStringLiteral("a dish of the menu cannot be read");
+    return ok && !m_rowFailed;
+}
+
+QList<TVTFile *> TKo_RyouriFiles::MealSlots() const
+{
+    QList<TVTFile *> out;
+    for (TVTFile *f : *Item)
+        if (f && f->FileType() == ftMeal)
+            out.append(f);
+    std::stable_sort(out.begin(), out.end(), [](const TVTFile *a, const TVTFile *b) { return a->FileCode() < b->FileCode(); });
+    return out;
+}
+
+TVTFile *TKo_RyouriFiles::MealSlot(int code) const
+{
+    for (TVTFile *f : *Item)
+        if (f && f->FileType() == ftMeal && f->FileCode() == code)
+            return f;
+    return nullptr;
+}
+
+QList<TVTFile *> TKo_RyouriFiles::DishesOf(const TVTFile *slot) const
+{
+    QList<TVTFile *> out;
+    for (TVTFile *f : SortedItems())
+        if (f->Folder() == slot)
+            out.append(f);
+    return out;
+}
+
+int TKo_RyouriFiles::SortOf(const TVTFile *item) const
+{
+    const auto *dish = dynamic_cast<const TKoDishPosition *>(item);
+    return dish ? dish->SortNo() : 0;
+}
+
+bool TKo_RyouriFiles::WriteSortNo(TVTFile *item, int value)
+{
+    auto *dish = dynamic_cast<TKoDishPosition *>(item);
+    if (!dish)
+        return false;
+    if (!dish->setSortNo(value)) {
+        m_lastError = item->lastError();
+        return false;
+    }
+    return true;
+}
+
+void TKo_RyouriFiles::ResetSort(TVTFile *item, int value)
+{
+    if (auto *dish = dynamic_cast<TKoDishPosition *>(item))
+        dish->KeepSort(value);
 }
 
 int TKo_RyouriFiles::NewCode()

@@ -4,12 +4,16 @@
 
 class TKoFile;
 
-// The dishes of one menu being edited, read from the menu's work rows through a view of the work
-// table (filtered by the menu's code). Adds the ordering of the dishes within their folder: each
-// dish has a position (sort_no) that is written to its work row.
+// The dishes of one menu being edited, read from the menu's work rows through "w_Ko_Lib_RyTree"
+// (the menu obtains it with TKoFile::GetRyourifiles): the root "食事", one folder per meal slot
+// (type 6, the rows of the table Meal) and the dishes (type 4) under their slots, ordered within a
+// slot by their positions (sort_no), which are written to the work rows. A paste (a dish of the
+// library, a food, a dish of another menu) goes into the slot it is dropped on, at its end.
 //
-// This base holds what every kind of menu shares; the kind decides which class its dishes are and
-// how their positions are read and written (SortOf, WriteSortNo). It does not own the menu.
+// What every kind of menu shares lives here: a kind with other dishes (the set menu's foods) or other
+// keys (a diary's day menus) derives from it, names its dish class in CreateItem and its rows in
+// LoadItems, and keeps the ordering. Every dish must implement TKoDishPosition. It does not own the
+// menu.
 class TKo_RyouriFiles : public TRyouriFiles
 {
     Q_OBJECT
@@ -19,7 +23,14 @@ public:
 
     TKoFile *ParentKo() const { return m_ko; }
 
-    // Loads the rows of this menu only (the filter is the menu's code when none is given).
+    TVTFile *CreateItem(const TFileInfo &info) override;
+    // A new, unsaved dish at the end of the meal slot parent; nullptr when parent is not a slot.
+    TVTFile *CreateNewItem(TVTFile *parent) override;
+    // A slot row (Meal 0) becomes a meal-slot folder, any other row a dish under its slot with its
+    // servings, position, memo and values per serving. A dish row whose values cannot be read fails
+    // the load (logged), so that no dish goes unseen.
+    TVTFile *ReadRowData(const QSqlQuery &row, const TFileInfo &tmpl) override;
+    // Loads the meal slots and the rows of this menu (the filter when none is given).
     bool LoadItems(TVTFile *root, const QString &filter = QString(), const QVariantList &binds = {}) override;
     // The smallest free code of at least 15 among the dishes of this menu: loaded, unsaved, and any
     // work row of the menu.
@@ -36,18 +47,31 @@ public:
     // Exchanges the positions of two dishes as one unit; nothing for the same dish or the root.
     virtual bool SortNoSwap(TVTFile *item1, TVTFile *item2);
 
-    // The stored dishes (not the root, not the unsaved ones) in position order.
+    // The stored dishes (not the root, not the slots, not the unsaved ones) in position order (all
+    // slots together).
     QList<TVTFile *> SortedItems() const;
+    // The meal slots in code order.
+    QList<TVTFile *> MealSlots() const;
+    // The slot of this code; nullptr when there is none.
+    TVTFile *MealSlot(int code) const;
+    // The dishes of one slot in position order.
+    QList<TVTFile *> DishesOf(const TVTFile *slot) const;
 
 protected:
-    virtual int SortOf(const TVTFile *item) const = 0;
+    void PrepareRowRead(const QSqlRecord &columns) override;
+    // True when the collection shows meal slots (a set menu's foods hang under the root).
+    virtual bool hasMealSlots() const { return true; }
+    int SortOf(const TVTFile *item) const;
     // Writes the position to the dish's work row and keeps it in memory; false when it cannot.
-    virtual bool WriteSortNo(TVTFile *item, int value) = 0;
+    bool WriteSortNo(TVTFile *item, int value);
     // Sets the position in memory only (after a rollback put the row back).
-    virtual void ResetSort(TVTFile *item, int value) = 0;
+    void ResetSort(TVTFile *item, int value);
     // The dishes that share item's folder, in position order (then by code).
     QList<TVTFile *> siblingsOf(const TVTFile *item) const;
     bool moveBy(TVTFile *item, int step);
 
     TKoFile *m_ko;
+    int m_sortCol = -1;
+    int m_mealCol = -1;
+    bool m_rowFailed = false;
 };

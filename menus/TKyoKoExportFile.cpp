@@ -168,19 +168,9 @@ bool TKyoKoExportFile::check()
         foodKeys.insert({f.Ko, f.Code});
     }
     QSet<qint32> ingredients;
-    for (const TZaiRecord &z : std::as_const(zai)) {
-        if (ingredients.contains(z.PecNo))
-            return refuse(rfNotASetMenuFile, QStringLiteral("ingredient %1 is carried twice").arg(z.PecNo));
-        ingredients.insert(z.PecNo);
-    }
-    QSet<QPair<qint32, qint32>> units;
-    for (const TtanRecord &t : std::as_const(tan)) {
-        if (units.contains({t.PecNo, t.TanCd}))
-            return refuse(rfNotASetMenuFile, QStringLiteral("unit %1 of ingredient %2 is carried twice").arg(t.TanCd).arg(t.PecNo));
-        units.insert({t.PecNo, t.TanCd});
-        if (!(t.jyuuryou > 0))
-            return refuse(rfNotASetMenuFile, QStringLiteral("unit %1 of ingredient %2 weighs nothing").arg(t.TanCd).arg(t.PecNo));
-    }
+    QString why;
+    if (!VTImportServices::CheckIngredientRecords(zai, tan, &ingredients, &why))
+        return refuse(rfNotASetMenuFile, why);
     for (const TKyoSDataRecord &l : std::as_const(lines)) {
         if (!foodKeys.contains({l.Ko, l.Ry}))
             return refuse(rfNotASetMenuFile, QStringLiteral("a line names food %1 of set menu %2, which the file does not carry")
@@ -189,7 +179,6 @@ bool TKyoKoExportFile::check()
             return refuse(rfNotASetMenuFile, QStringLiteral("a line names ingredient %1, which the file does not carry").arg(l.PecNo));
     }
     // What entry refuses is refused here too.
-    QString why;
     if (hasInfo && !VTDocumentRules::check(VTDocumentRules::setMenu(info.Name), &why))
         return refuse(rfNotASetMenuFile, why);
     for (const TKyoKoRInfoRecord &f : std::as_const(foods)) {

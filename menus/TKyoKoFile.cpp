@@ -120,25 +120,7 @@ bool TKyoKoFile::buildExport(QByteArray &out)
     }
     out = file.toBytes();
 
-    const QString used = QStringLiteral("(SELECT %1.PecNo ").arg(DS) + exported + u')';
-    q.prepare(QStringLiteral("SELECT Zmst.Code, Zmst.PecNo, Zmst.ManCD, Zmst.Name, Zmst.D_S, Zmst.tou_cd, Zmst.zin_cd, "
-                             "Zmst.syou_cd, Zmst.Ref, Zmst.Wca, %1 FROM Zmst WHERE Zmst.PecNo IN ")
-                  .arg(VTCatalogue::selectList(QStringLiteral("Zmst")))
-              + used + QStringLiteral(" ORDER BY Zmst.PecNo"));
-    q.addBindValue(Code);
-    if (!q.exec() || !WriteZaiRecords(out, 3, q)) {
-        m_lastError = q.lastError().isValid() ? q.lastError().text() : QStringLiteral("the ingredients cannot be read");
-        return false;
-    }
-    q.prepare(QStringLiteral("SELECT tan_m.Z_Code, tan_m.PecNo, tan_m.tan_cd, tan_m.tan, tan_m.jun, tan_m.jyuuryou FROM tan_m "
-                             "WHERE tan_m.PecNo IN ")
-              + used + QStringLiteral(" ORDER BY tan_m.PecNo, tan_m.jun, tan_m.tan_cd"));
-    q.addBindValue(Code);
-    if (!q.exec() || !WriteTanRecords(out, 4, q)) {
-        m_lastError = q.lastError().isValid() ? q.lastError().text() : QStringLiteral("the units cannot be read");
-        return false;
-    }
-    return true;
+    return writeIngredients(out, QStringLiteral("(SELECT %1.PecNo ").arg(DS) + exported + u')', {Code}, 3, 4);
 }
 
 bool TKyoKoFile::FileExport(const QString &expDir, QString *writtenPath)
@@ -147,24 +129,5 @@ bool TKyoKoFile::FileExport(const QString &expDir, QString *writtenPath)
         m_lastError = QStringLiteral("%1 is not a set menu").arg(Name);
         return false;
     }
-    if (!connection() || !tablesPlain()) {
-        m_lastError = QStringLiteral("the library's tables cannot be read");
-        return false;
-    }
-    const QString path = ExportFileName(expDir);
-    if (path.isEmpty()) {
-        m_lastError = QStringLiteral("%1: no such folder").arg(expDir);
-        return false;
-    }
-    QByteArray bytes;
-    if (!buildExport(bytes))
-        return false;
-    QSaveFile out(path);
-    if (!out.open(QIODevice::WriteOnly) || out.write(bytes) != bytes.size() || !out.commit()) {
-        m_lastError = QStringLiteral("%1: %2").arg(path, out.errorString());
-        return false;
-    }
-    if (writtenPath)
-        *writtenPath = path;
-    return true;
+    return TKoFile::FileExport(expDir, writtenPath);
 }

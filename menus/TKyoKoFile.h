@@ -33,7 +33,6 @@ public:
 protected:
     QString dishColumns() const override;
     QString kindName() const override { return QStringLiteral("TKyoKoFile"); }
-
-private:
-    bool buildExport(QByteArray &out);
+    // The ".VTS" file of the stored set menu.
+    bool buildExport(QByteArray &out) override;
 };

@@ -48,6 +48,11 @@ int TKyoKoRyouriFile::setMenuCode() const
     return Ko ? Ko->FileCode() : 0;
 }
 
+TKoDishRows TKyoKoRyouriFile::rows() const
+{
+    return TKoDishRows(connection(), DataTbl, DataTbl_s, {QStringLiteral("Ko")}, {setMenuCode()});
+}
+
 void TKyoKoRyouriFile::markEdited()
 {
     if (Ko)
@@ -92,23 +97,14 @@ bool TKyoKoRyouriFile::DeleteData()
         m_lastError = QStringLiteral("the set menu itself is not one of its foods");
         return false;
     }
-    if (!connection() || !VTSqlName::allPlain({DataTbl, DataTbl_s})) {
+    const TKoDishRows r = rows();
+    if (!r.valid()) {
         setError(connLine, QStringLiteral("the work tables cannot be written"));
         return false;
     }
-    VTTransaction tx(connection());
-    if (!tx.ok()) {
-        setError(connLine, tx.error());
-        return false;
-    }
-    QSqlQuery q(connection()->db());
-    if (!run(q, QStringLiteral("DELETE FROM %1 WHERE Ko = ? AND Code = ?").arg(DataTbl), {setMenuCode(), Code})
-        || !run(q, QStringLiteral("DELETE FROM %1 WHERE Ko = ? AND Ry = ?").arg(DataTbl_s), {setMenuCode(), Code})) {
-        setError(execLine, q.lastError().text());
-        return false;
-    }
-    if (!tx.commit()) {
-        setError(connLine, tx.error());
+    QString err;
+    if (!r.deleteDish(Code, &err)) {
+        setError(execLine, err);
         return false;
     }
     markEdited();
@@ -117,77 +113,22 @@ bool TKyoKoRyouriFile::DeleteData()
 
 bool TKyoKoRyouriFile::LoadLines(TRyData &lines)
 {
-    VTConnection *con = connection();
-    const QString view = QStringLiteral("Load_") + DataTbl_s;
-    if (!con || !VTSqlName::isPlain(view)) {
-        m_lastError = QStringLiteral("the line view cannot be opened");
+    QString err;
+    if (!rows().loadViewLines(QStringLiteral("Load_") + DataTbl_s, setMenuCode(), Code, std::nullopt, lines, &err)) {
+        m_lastError = err;
         return false;
     }
-    QSqlQuery q(con->db());
-    q.setForwardOnly(true);
-    if (!run(q, QStringLiteral("SELECT Code, KoRyCode, Meal, Z_Code, PecNo, Name, Syoumi, Junbi, Tanni, tan, Jyuuryou, Ref, Wca "
-                               "FROM %1 WHERE Code = ? AND KoRyCode = ? ORDER BY sort_no").arg(view),
-             {setMenuCode(), Code})) {
-        m_lastError = q.lastError().text();
-        return false;
-    }
-    while (q.next()) {
-        auto *r = new RyDataRecord;
-        r->Ko = q.value(0).toInt();
-        r->Code = q.value(1).toInt();
-        r->Meal = q.value(2).toInt();
-        r->ZaiCode = q.value(3).toString();
-        r->PecNo = q.value(4).toInt();
-        r->Name = q.value(5).toString();
-        r->Syoumi = q.value(6).toDouble();
-        r->Junbi = q.value(7).toDouble();
-        r->Tanni = q.value(8).toInt();
-        r->TanniName = q.value(9).toString();
-        r->Juuryou = q.value(10).toDouble();
-        r->Haiki = q.value(11).toDouble();
-        r->Wca = q.value(12).toDouble();
-        lines.Add(r);
-    }
-    return !q.lastError().isValid();
+    return true;
 }
 
 bool TKyoKoRyouriFile::LoadEditLines(TRyData &lines)
 {
-    VTConnection *con = connection();
-    if (!con || !VTSqlName::isPlain(DataTbl_s)) {
-        m_lastError = QStringLiteral("the work table cannot be read");
+    QString err;
+    if (!rows().loadEditLines(Code, lines, &err)) {
+        m_lastError = err;
         return false;
     }
-    QSqlQuery q(con->db());
-    q.setForwardOnly(true);
-    if (!run(q, QStringLiteral("SELECT S.Ko, S.Ry, S.Meal, Zmst.Code, S.PecNo, Zmst.Name, S.Syoumi, S.Junbi, S.Tanni, tan_m.tan, "
-                               "tan_m.jyuuryou, Zmst.Ref, Zmst.Wca, tan_m.tan_cd IS NULL "
-                               "FROM %1 AS S INNER JOIN Zmst ON S.PecNo = Zmst.PecNo "
-                               "LEFT JOIN tan_m ON S.Tanni = tan_m.tan_cd AND S.PecNo = tan_m.PecNo "
-                               "WHERE S.Ko = ? AND S.Ry = ? ORDER BY S.sort_no").arg(DataTbl_s),
-             {setMenuCode(), Code})) {
-        m_lastError = q.lastError().text();
-        return false;
-    }
-    while (q.next()) {
-        auto *r = new RyDataRecord;
-        r->Ko = q.value(0).toInt();
-        r->Code = q.value(1).toInt();
-        r->Meal = q.value(2).toInt();
-        r->ZaiCode = q.value(3).toString();
-        r->PecNo = q.value(4).toInt();
-        r->Name = q.value(5).toString();
-        r->Syoumi = q.value(6).toDouble();
-        r->Junbi = q.value(7).toDouble();
-        r->Tanni = q.value(8).toInt();
-        r->UnitMissing = q.value(13).toBool();
-        r->TanniName = r->UnitMissing ? QString() : q.value(9).toString();
-        r->Juuryou = r->UnitMissing ? 0.0 : q.value(10).toDouble();
-        r->Haiki = q.value(11).toDouble();
-        r->Wca = q.value(12).toDouble();
-        lines.Add(r);
-    }
-    return !q.lastError().isValid();
+    return true;
 }
 
 bool TKyoKoRyouriFile::SaveLines(const TRyData &lines, const QString &servingsText)
@@ -199,12 +140,11 @@ bool TKyoKoRyouriFile::SaveLines(const TRyData &lines, const QString &servingsTe
 {
     const QString W = DataTbl, S = DataTbl_s;
     const QString writeFood = QStringLiteral("TKyoKoRyouriFile.Save-[") + W + QStringLiteral("]Write-Error");
-    const QString writeLine = QStringLiteral("TKyoKoRyouriFile.Save-[") + S + QStringLiteral("]Write-Error");
     if (FType == ftRoot) {
         m_lastError = QStringLiteral("the set menu itself is not one of its foods");
         return false;
     }
-    if (!connection() || !VTSqlName::allPlain({W, S})) {
+    if (!rows().valid()) {
         setError(QStringLiteral("TKyoKoRyouriFile.Save-DBConnection-Error"), QStringLiteral("the work tables cannot be written"));
         return false;
     }
@@ -220,45 +160,35 @@ bool TKyoKoRyouriFile::SaveLines(const TRyData &lines, const QString &servingsTe
         setError(writeFood, QStringLiteral("the base weight \"%1\" is not a number of at least 0").arg(baseWeightText));
         return false;
     }
-    VTTransaction tx(connection());
-    if (!tx.ok()) {
-        setError(QStringLiteral("TKyoKoRyouriFile.Save-DBConnection-Error"), tx.error());
-        return false;
-    }
-    QSqlQuery q(connection()->db());
-    if (!run(q, QStringLiteral("DELETE FROM %1 WHERE Ko = ? AND Code = ?").arg(W), {setMenuCode(), Code})
-        || !run(q, QStringLiteral("DELETE FROM %1 WHERE Ko = ? AND Ry = ?").arg(S), {setMenuCode(), Code})) {
-        setError(QStringLiteral("TKyoKoRyouriFile.Save-TKoRyouriFile[") + Name
-                     + QStringLiteral("]-DeleteQueryExeCute-ADOCommandExecute ERR!"),
-                 q.lastError().text());
-        return false;
-    }
-    const QDateTime now = QDateTime::currentDateTime();
-    if (!run(q, QStringLiteral("INSERT INTO %1 (Ko, Code, sort_no, Name, Ninzu, kijun, Mk_Date, Meal, Rymemo) "
-                               "VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?)").arg(W),
-             {setMenuCode(), Code, Sort, Name, servings, kijun, VTDbDate::text(now), ParentFile, memo})) {
-        setError(writeFood, q.lastError().text());
-        return false;
-    }
-    if (!q.prepare(QStringLiteral("INSERT INTO %1 (Ko, Meal, Ry, sort_no, Z_code, PecNo, Syoumi, Junbi, Tanni) "
-                                  "VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?)").arg(S))) {
-        setError(QStringLiteral("TKyoKoRyouriFile.Save-[") + S + QStringLiteral("]Open-Error"), q.lastError().text());
-        return false;
-    }
-    for (int i = 0; i < lines.Count(); ++i) {
-        const RyDataRecord *l = lines.Get(i);
-        for (const QVariant &v : QVariantList{setMenuCode(), ParentFile, Code, i, l->ZaiCode, l->PecNo, l->Syoumi, l->Junbi, l->Tanni})
-            q.addBindValue(v);
-        if (!q.exec()) {
-            setError(writeLine, q.lastError().text());
-            return false;
+    TKoDishRows::DishRow row;
+    row.sortNo = Sort;
+    row.name = Name;
+    row.ninzu = servings;
+    row.kijun = kijun;
+    row.mkDate = QDateTime::currentDateTime();
+    row.meal = ParentFile;
+    row.memo = memo;
+    TKoDishRows::SaveStep failed = TKoDishRows::ssNone;
+    QString err;
+    if (!rows().saveDish(Code, row, lines, &failed, &err)) {
+        switch (failed) {
+        case TKoDishRows::ssDelete:
+            setError(QStringLiteral("TKyoKoRyouriFile.Save-TKoRyouriFile[") + Name
+                         + QStringLiteral("]-DeleteQueryExeCute-ADOCommandExecute ERR!"),
+                     err);
+            break;
+        case TKoDishRows::ssLinesOpen:
+            setError(QStringLiteral("TKyoKoRyouriFile.Save-[") + S + QStringLiteral("]Open-Error"), err);
+            break;
+        case TKoDishRows::ssLines:
+            setError(QStringLiteral("TKyoKoRyouriFile.Save-[") + S + QStringLiteral("]Write-Error"), err);
+            break;
+        default:
+            setError(writeFood, err);
         }
-    }
-    if (!tx.commit()) {
-        setError(writeFood, tx.error());
         return false;
     }
-    Mk_Date = VTDbDate::parse(VTDbDate::text(now));
+    Mk_Date = VTDbDate::parse(VTDbDate::text(row.mkDate));
     Ninzu = servings;
     BaseWeight = kijun;
     markEdited();
@@ -271,16 +201,13 @@ bool TKyoKoRyouriFile::setSortNo(int value)
 {
     if (value == Sort)
         return true;
-    if (!connection() || !VTSqlName::isPlain(DataTbl)) {
-        m_lastError = QStringLiteral("the work table cannot be written");
+    bool found = false;
+    QString err;
+    if (!rows().setSort(Code, value, &found, &err)) {
+        m_lastError = err;
         return false;
     }
-    QSqlQuery q(connection()->db());
-    if (!run(q, QStringLiteral("UPDATE %1 SET sort_no = ? WHERE Ko = ? AND Code = ?").arg(DataTbl), {value, setMenuCode(), Code})) {
-        m_lastError = q.lastError().text();
-        return false;
-    }
-    if (q.numRowsAffected() == 0) {
+    if (!found) {
         m_lastError = QStringLiteral("%1 is not in the set menu's work rows").arg(Name);
         return false;
     }
@@ -293,17 +220,14 @@ bool TKyoKoRyouriFile::setFileName(const QString &name)
 {
     if (name == Name)
         return true;
-    if (!connection() || !VTSqlName::isPlain(DataTbl)) {
-        m_lastError = QStringLiteral("the work table cannot be written");
-        return false;
-    }
-    QSqlQuery q(connection()->db());
-    if (!run(q, QStringLiteral("UPDATE %1 SET Name = ? WHERE Ko = ? AND Code = ?").arg(DataTbl), {name, setMenuCode(), Code})) {
-        m_lastError = q.lastError().text();
+    bool found = false;
+    QString err;
+    if (!rows().rename(Code, name, &found, &err)) {
+        m_lastError = err;
         return false;
     }
     Name = name;
-    if (q.numRowsAffected() == 0)
+    if (!found)
         return true; // not saved yet: its first save writes the name
     markEdited();
     refreshForms(ObjParent);
@@ -326,29 +250,19 @@ bool TKyoKoRyouriFile::setFolder(TVTFile *folder)
         return false;
     }
     auto *foods = dynamic_cast<TKo_RyouriFiles *>(FileSys);
-    if (!connection() || !foods || !VTSqlName::allPlain({DataTbl, DataTbl_s})) {
+    if (!foods) {
         m_lastError = QStringLiteral("the work tables cannot be written");
         return false;
     }
-    VTTransaction tx(connection());
-    if (!tx.ok()) {
-        m_lastError = tx.error();
-        return false;
-    }
     const int sort = foods->GetNewSortNo(folder);
-    QSqlQuery q(connection()->db());
-    if (!run(q, QStringLiteral("UPDATE %1 SET Meal = ?, sort_no = ? WHERE Ko = ? AND Code = ?").arg(DataTbl),
-             {folder->FileCode(), sort, setMenuCode(), Code})) {
-        m_lastError = q.lastError().text();
+    bool found = false;
+    QString err;
+    if (!rows().moveToSlot(Code, folder->FileCode(), sort, &found, &err)) {
+        m_lastError = err;
         return false;
     }
-    if (q.numRowsAffected() == 0) {
+    if (!found) {
         m_lastError = QStringLiteral("%1 is not in the set menu's work rows").arg(Name);
-        return false;
-    }
-    if (!run(q, QStringLiteral("UPDATE %1 SET Meal = ? WHERE Ko = ? AND Ry = ?").arg(DataTbl_s), {folder->FileCode(), setMenuCode(), Code})
-        || !tx.commit()) {
-        m_lastError = q.lastError().isValid() ? q.lastError().text() : tx.error();
         return false;
     }
     ObjParent = folder;
@@ -431,61 +345,27 @@ bool TKyoKoRyouriFile::RefreshNutrition()
     const QString readLine = QStringLiteral("TKyoKoRyouriFile.RefreshNutrition-ADODataSet[") + TblName + QStringLiteral("]Reading ERR!");
     if (FType <= ftFolder)
         return true;
-    if (!connection() || !VTSqlName::isPlain(TblName)) {
-        setError(openLine, QStringLiteral("the view cannot be opened"));
-        setError(readLine, QStringLiteral("the view cannot be opened"));
-        return false;
-    }
-    QSqlQuery q(connection()->db());
-    q.setForwardOnly(true);
-    if (!run(q, QStringLiteral("SELECT * FROM %1 WHERE Ko = ? AND Code = ?").arg(TblName), {setMenuCode(), Code})) {
-        const QString err = q.lastError().text();
-        setError(openLine, err);
+    bool found = false;
+    int sort = Sort;
+    // The base weight travels with a paste; without reading it a pasted food would show 0.
+    double kijun = BaseWeight;
+    QString err;
+    if (!rows().readDishView(TblName, Code, this, &sort, &kijun, &found, &err)) {
+        if (!found)
+            setError(openLine, err);
         setError(readLine, err);
         return false;
     }
-    if (!q.next() || q.value(QStringLiteral("Code")).toInt() != Code)
-        return true; // not in the work rows (yet): nothing to read
-    const QSqlRecord rec = q.record();
-    auto number = [&](const QString &col, double *v) {
-        const int i = rec.indexOf(col);
-        const QVariant value = i >= 0 ? q.value(i) : QVariant();
-        bool ok = false;
-        *v = value.toDouble(&ok);
-        return ok && !value.isNull();
-    };
-    double v = 0;
-    if (!number(QStringLiteral("Ninzu"), &v)) {
-        setError(readLine, QStringLiteral("the servings cannot be read"));
-        return false;
-    }
-    Ninzu = int(v);
-    if (!number(QStringLiteral("sort_no"), &v)) {
-        setError(readLine, QStringLiteral("the position cannot be read"));
-        return false;
-    }
-    Sort = int(v);
-    memo = q.value(QStringLiteral("Rymemo")).toString();
-    // The base weight travels with a paste; without reading it a pasted food would show 0.
-    if (!number(QStringLiteral("kijun"), &v)) {
-        setError(readLine, QStringLiteral("the base weight cannot be read"));
-        return false;
-    }
-    BaseWeight = v;
-    for (const QString &c : VTCatalogue::columns()) {
-        if (!number(c, &v)) {
-            setError(readLine, QStringLiteral("the value of %1 cannot be read").arg(c));
-            return false;
-        }
-        Put(c, v);
+    if (found) {
+        Sort = sort;
+        BaseWeight = kijun;
     }
     return true;
 }
 
 bool TKyoKoRyouriFile::FileExport(const QString &expDir, QString *writtenPath)
 {
-    const QString W = DataTbl, S = DataTbl_s;
-    if (FType <= ftFolder || !connection() || !VTSqlName::allPlain({W, S})) {
+    if (FType <= ftFolder || !rows().valid()) {
         m_lastError = QStringLiteral("%1 cannot be exported").arg(Name);
         return false;
     }
@@ -502,45 +382,9 @@ bool TKyoKoRyouriFile::FileExport(const QString &expDir, QString *writtenPath)
     file.info.Ninzu = Ninzu;
     file.info.kijun = BaseWeight;
     file.info.Memo = memo;
-
-    const QString lines = QStringLiteral("FROM %2 INNER JOIN %1 ON %1.Ko = %2.Ko AND %1.Code = %2.Ry "
-                                         "INNER JOIN Zmst ON %2.PecNo = Zmst.PecNo "
-                                         "INNER JOIN tan_m ON %2.Tanni = tan_m.tan_cd AND %2.PecNo = tan_m.PecNo "
-                                         "WHERE %2.Ko = ? AND %2.Ry = ?")
-                              .arg(W, S);
-    QSqlQuery q(connection()->db());
-    q.setForwardOnly(true);
-    if (!run(q, QStringLiteral("SELECT %1.sort_no, %1.Z_code, %1.PecNo, Zmst.Name, %1.Syoumi, tan_m.jyuuryou, Zmst.Ref, Zmst.Wca ")
-                        .arg(S)
-                    + lines + QStringLiteral(" ORDER BY %1.sort_no").arg(S),
-             {setMenuCode(), Code})) {
-        m_lastError = q.lastError().text();
-        return false;
-    }
-    while (q.next())
-        file.lines.append(TRDataRecord::fromStoredLine(Code, q));
-    QByteArray bytes = file.toBytes();
-    const QString used = QStringLiteral("(SELECT %1.PecNo ").arg(S) + lines + u')';
-    if (!run(q, QStringLiteral("SELECT Zmst.Code, Zmst.PecNo, Zmst.ManCD, Zmst.Name, Zmst.D_S, Zmst.tou_cd, Zmst.zin_cd, "
-                               "Zmst.syou_cd, Zmst.Ref, Zmst.Wca, %1 FROM Zmst WHERE Zmst.PecNo IN ")
-                        .arg(VTCatalogue::selectList(QStringLiteral("Zmst")))
-                    + used + QStringLiteral(" ORDER BY Zmst.PecNo"),
-             {setMenuCode(), Code})
-        || !WriteZaiRecords(bytes, 2, q)) {
-        m_lastError = q.lastError().isValid() ? q.lastError().text() : QStringLiteral("the ingredients cannot be read");
-        return false;
-    }
-    if (!run(q, QStringLiteral("SELECT tan_m.Z_Code, tan_m.PecNo, tan_m.tan_cd, tan_m.tan, tan_m.jun, tan_m.jyuuryou FROM tan_m "
-                               "WHERE tan_m.PecNo IN ")
-                    + used + QStringLiteral(" ORDER BY tan_m.PecNo, tan_m.jun, tan_m.tan_cd"),
-             {setMenuCode(), Code})
-        || !WriteTanRecords(bytes, 3, q)) {
-        m_lastError = q.lastError().isValid() ? q.lastError().text() : QStringLiteral("the units cannot be read");
-        return false;
-    }
-    QSaveFile out(path);
-    if (!out.open(QIODevice::WriteOnly) || out.write(bytes) != bytes.size() || !out.commit()) {
-        m_lastError = QStringLiteral("%1: %2").arg(path, out.errorString());
+    QString err;
+    if (!rows().exportDish(Code, file, path, &err)) {
+        m_lastError = err;
         return false;
     }
     if (writtenPath)

@@ -1,6 +1,8 @@
 #pragma once
 
 #include "dishes/TKyoRyouriFile.h"
+#include "menus/TKoDishPosition.h"
+#include "menus/TKoDishRows.h"
 
 class TKyoKoFile;
 
@@ -11,19 +13,16 @@ class TKyoKoFile;
 //
 // Owned by the set menu's food collection; the set menu is not owned and must outlive it. Failures
 // are logged with their fixed lines and roll back what they began; lastError() says why.
-class TKyoKoRyouriFile : public TKyoRyouriFile
+class TKyoKoRyouriFile : public TKyoRyouriFile, public TKoDishPosition
 {
 public:
     TKyoKoRyouriFile(const TFileInfo &info, TKyoKoFile *ko);
 
     TKyoKoFile *ParentKo() const { return Ko; }
     // The position of the food in its set menu (sort_no of its work row).
-    int SortNo() const { return Sort; }
-    // Writes a new position to the work row; nothing when it is the same. False (position unchanged)
-    // when the food has no work row.
-    bool setSortNo(int value);
-    // Sets the position in memory only, when a rollback put the work row back.
-    void KeepSort(int value) { Sort = value; }
+    int SortNo() const override { return Sort; }
+    bool setSortNo(int value) override;
+    void KeepSort(int value) override { Sort = value; }
 
     QString EditWindowCaption() const override;
     // The food's work rows as SQL tails; a paste of them works in the food library and in any set menu.
@@ -56,6 +55,7 @@ public:
     bool ChangeTheQuantity(int parcent);
 
 protected:
+    TKoDishRows rows() const;
     void markEdited();
     int setMenuCode() const;
 

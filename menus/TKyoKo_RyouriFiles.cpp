@@ -47,21 +47,6 @@ TVTFile *TKyoKo_RyouriFiles::CreateNewItem(TVTFile *parent)
     return doc;
 }
 
-void TKyoKo_RyouriFiles::PrepareRowRead(const QSqlRecord &columns)
-{
-    TKo_RyouriFiles::PrepareRowRead(columns);
-    m_sortCol = columns.indexOf(QStringLiteral("sort_no"));
-}
-
-bool TKyoKo_RyouriFiles::LoadItems(TVTFile *root, const QString &filter, const QVariantList &binds)
-{
-    m_rowFailed = false;
-    const bool ok = TKo_RyouriFiles::LoadItems(root, filter, binds);
-    if (ok && m_rowFailed)
-        m_lastError = QStringLiteral("a food of the set menu cannot be read");
-    return ok && !m_rowFailed;
-}
-
 TVTFile *TKyoKo_RyouriFiles::ReadRowData(const QSqlQuery &row, const TFileInfo &tmpl)
 {
     TFileInfo info = tmpl;
@@ -115,28 +100,4 @@ QList<TKyoKoRyouriFile *> TKyoKo_RyouriFiles::Foods() const
         if (auto *food = dynamic_cast<TKyoKoRyouriFile *>(f))
             out.append(food);
     return out;
-}
-
-int TKyoKo_RyouriFiles::SortOf(const TVTFile *item) const
-{
-    const auto *food = dynamic_cast<const TKyoKoRyouriFile *>(item);
-    return food ? food->SortNo() : 0;
-}
-
-bool TKyoKo_RyouriFiles::WriteSortNo(TVTFile *item, int value)
-{
-    auto *food = dynamic_cast<TKyoKoRyouriFile *>(item);
-    if (!food)
-        return false;
-    if (!food->setSortNo(value)) {
-        m_lastError = food->lastError();
-        return false;
-    }
-    return true;
-}
-
-void TKyoKo_RyouriFiles::ResetSort(TVTFile *item, int value)
-{
-    if (auto *food = dynamic_cast<TKyoKoRyouriFile *>(item))
-        food->KeepSort(value);
 }

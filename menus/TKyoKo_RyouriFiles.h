@@ -24,7 +24,6 @@ public:
     // One food per work row: servings, base weight, position, memo and the values per serving. A row
     // with a value that cannot be read fails the load (logged), so that no food goes unseen.
     TVTFile *ReadRowData(const QSqlQuery &row, const TFileInfo &tmpl) override;
-    bool LoadItems(TVTFile *root, const QString &filter = QString(), const QVariantList &binds = {}) override;
     // All foods hang under the root.
     void LinkParents() override;
     // 1 + the largest position of the set menu, counting unsaved new foods; parent is not consulted.
@@ -34,13 +33,8 @@ public:
     QList<TKyoKoRyouriFile *> Foods() const;
 
 protected:
-    void PrepareRowRead(const QSqlRecord &columns) override;
-    int SortOf(const TVTFile *item) const override;
-    bool WriteSortNo(TVTFile *item, int value) override;
-    void ResetSort(TVTFile *item, int value) override;
+    bool hasMealSlots() const override { return false; }
 
 private:
     TKyoKoFile *m_kyoKo;
-    int m_sortCol = -1;
-    bool m_rowFailed = false;
 };

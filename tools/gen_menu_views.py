@@ -1,6 +1,6 @@
 #!/usr/bin/env python3
-"""Writes data/views/50_menus.sql: the set-menu library view Ko_LibTree, the view of the foods of the set
-menus being edited w_Ko_Lib_RyTree, their line view Load_w_Ko_Lib_Ry_s and the ratio view QZmst.
+"""Writes data/views/50_menus.sql: the menu and set-menu library view Ko_LibTree, the view of the dishes
+and meal slots of the menus and set menus being edited w_Ko_Lib_RyTree, their line view Load_w_Ko_Lib_Ry_s and the ratio view QZmst.
 
 The 61 nutrient columns are spelled out because a saved view is static SQL. Run it again when the
 column list in core/NutrientColumns.h changes:
@@ -24,15 +24,23 @@ def main():
     w("       COALESCE(Ko_Lib.Parent, 0) AS Parent")
     w("FROM Ko_Lib;")
     w("")
-    w("-- w_Ko_Lib_RyTree: one row per food row of the set menus being edited, and nothing else: the")
-    w("-- collection of a set menu makes its own root, so rows of meal slots would only show up as foods")
-    w("-- that do not exist. Every nutrient column holds the food's value per serving, computed as")
-    w("-- Ry_LibTree does for a food of the library: a line whose unit or ingredient is missing from the")
-    w("-- master adds nothing, servings below 1 count as 1, and nothing reads as NULL.")
-    w("-- Type and Parent let the document store read a row like any library row: every row is a food")
-    w("-- (8) under the root or its meal slot.")
+    w("-- w_Ko_Lib_RyTree: the dishes of the menus and set menus being edited, and the meal slots.")
+    w("-- One row per meal slot of the table Meal (Ko 0, Meal 0, Type 6, Code = the slot): a menu's")
+    w("-- collection reads the rows of Ko 0 and of its own code, so it shows its slots; a set menu's reads")
+    w("-- its own code only, so no slot turns into one of its foods. One row per dish row of the work")
+    w("-- table: a dish of a menu (Type 4) under its slot, a food of a set menu (Type 8, Meal 0) under the")
+    w("-- root. Every nutrient column holds the dish's value per serving, computed as Ry_LibTree does for")
+    w("-- a food of the library: a line whose unit or ingredient is missing from the master adds nothing,")
+    w("-- servings below 1 count as 1, and nothing of a dish row reads as NULL.")
     w("CREATE TEMP VIEW IF NOT EXISTS w_Ko_Lib_RyTree AS")
-    w("SELECT W.Ko AS Ko, W.Code AS Code, W.Name AS Name, W.Mk_Date AS Mk_Date, 8 AS Type,")
+    w("SELECT 0 AS Ko, M.Code AS Code, M.Name AS Name, NULL AS Mk_Date, 6 AS Type, 0 AS Parent, 0 AS Meal,")
+    w("       0 AS sort_no, '' AS Rymemo, 0 AS Ninzu, 0 AS kijun,")
+    w(",\n".join("       0 AS %s" % c for c in cols))
+    w("FROM Meal AS M")
+    w("WHERE M.Code <> 0")
+    w("UNION ALL")
+    w("SELECT W.Ko AS Ko, W.Code AS Code, W.Name AS Name, W.Mk_Date AS Mk_Date,")
+    w("       CASE WHEN COALESCE(W.Meal, 0) <> 0 THEN 4 ELSE 8 END AS Type,")
     w("       COALESCE(W.Meal, 0) AS Parent, COALESCE(W.Meal, 0) AS Meal, COALESCE(W.sort_no, 0) AS sort_no,")
     w("       COALESCE(W.Rymemo, '') AS Rymemo, COALESCE(W.Ninzu, 0) AS Ninzu, COALESCE(W.kijun, 0) AS kijun,")
     lines = []
@@ -45,7 +53,7 @@ def main():
     w("LEFT JOIN tan_m AS T ON T.PecNo = S.PecNo AND T.tan_cd = S.Tanni")
     w("LEFT JOIN Zmst AS Z ON Z.PecNo = S.PecNo")
     w("GROUP BY W.Ko, W.Code")
-    w("ORDER BY W.Ko, W.sort_no, W.Code;")
+    w("ORDER BY Ko, sort_no, Code;")
     w("")
     w("-- Load_w_Ko_Lib_Ry_s: the lines of a food of a set menu being edited, in their order, in the")
     w("-- line's unit, with the unit's name and grams per unit and the ingredient's current food number,")

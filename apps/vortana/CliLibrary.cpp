@@ -5,6 +5,11 @@
 #include "documents/TVTFile.h"
 #include "documents/TVTFiles.h"
 
+#include "documents/VTTransaction.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QJsonArray>
 #include <QJsonObject>
 
 namespace CliLibrary {
@@ -97,6 +102,70 @@ int remove(CliContext &ctx, TVTFiles &library, const QString &codeText, const QS
     QJsonObject o;
     o.insert(QStringLiteral("Code"), code);
     ctx.out.printObject(o, {QStringLiteral("Code")});
+    return 0;
+}
+
+int importFiles(CliContext &ctx, TVTFiles &library, const QString &command, const QString &what, const ImportOne &load)
+{
+    const QString folderText = ctx.takeOption(QStringLiteral("--folder"));
+    if (ctx.args.isEmpty())
+        return cliFail(QStringLiteral("usage: %1 import FILE... [--folder CODE]").arg(command), 2);
+    QString err;
+    TVTFile *target = folderText.isEmpty() ? library.Root() : folder(library, folderText, what, &err);
+    if (!target)
+        return cliFail(err);
+    // All files or none: a refused file leaves the data as it was.
+    VTTransaction all(ctx.con());
+    if (!all.ok())
+        return cliFail(QStringLiteral("the import cannot begin: %1").arg(all.error()));
+    QList<TVTFile *> made;
+    QJsonArray result;
+    for (const QString &path : std::as_const(ctx.args)) {
+        TVTFile *doc = load(path, target, &err);
+        if (!doc) {
+            all.rollback();
+            for (TVTFile *f : std::as_const(made))
+                library.Discard(f);
+            return cliFail(QStringLiteral("%1: %2").arg(QDir::toNativeSeparators(path), err));
+        }
+        made.append(doc);
+        QJsonObject o;
+        o.insert(QStringLiteral("file"), QDir::toNativeSeparators(path));
+        o.insert(QStringLiteral("Code"), doc->FileCode());
+        result.append(o);
+    }
+    if (!all.commit())
+        return cliFail(QStringLiteral("the import cannot be committed: %1").arg(all.error()));
+    ctx.out.printArray(result, {QStringLiteral("file"), QStringLiteral("Code")});
+    return 0;
+}
+
+int exportDocuments(CliContext &ctx, const QString &command, const FindOne &find)
+{
+    const QString dir = ctx.takeOption(QStringLiteral("--to"));
+    if (ctx.args.isEmpty() || dir.isEmpty())
+        return cliFail(QStringLiteral("usage: %1 export CODE... --to DIR").arg(command), 2);
+    if (!QFileInfo(dir).isDir())
+        return cliFail(QStringLiteral("%1: no such folder").arg(QDir::toNativeSeparators(dir)));
+    QString err;
+    QList<TVTFile *> docs;
+    for (const QString &code : std::as_const(ctx.args)) {
+        TVTFile *doc = find(code, &err);
+        if (!doc)
+            return cliFail(err);
+        docs.append(doc);
+    }
+    QJsonArray result;
+    for (TVTFile *doc : std::as_const(docs)) {
+        QString path;
+        if (!doc->FileExport(dir, &path))
+            return cliFail(QStringLiteral("%1 cannot be exported: %2").arg(doc->FileCode()).arg(doc->lastError()));
+        QJsonObject o;
+        o.insert(QStringLiteral("Code"), doc->FileCode());
+        o.insert(QStringLiteral("file"), QDir::toNativeSeparators(path));
+        result.append(o);
+    }
+    ctx.out.printArray(result, {QStringLiteral("Code"), QStringLiteral("file")});
     return 0;
 }
 

@@ -2,6 +2,8 @@
 
 #include <QString>
 
+#include <functional>
+
 class CliContext;
 class TVTFile;
 class TVTFiles;
@@ -25,5 +27,14 @@ int mkdir(CliContext &ctx, TVTFiles &library, const QString &command, const QStr
 int move(CliContext &ctx, TVTFiles &library, const QString &command, const QString &what);
 // Deletes the entry named by code text (a folder with everything in it) → {Code}.
 int remove(CliContext &ctx, TVTFiles &library, const QString &codeText, const QString &what);
+
+// "<command> import FILE... [--folder CODE]": every file through load (which imports one file under a
+// folder, or returns nullptr with *error), all or none → [{file, Code}].
+using ImportOne = std::function<TVTFile *(const QString &path, TVTFile *folder, QString *error)>;
+int importFiles(CliContext &ctx, TVTFiles &library, const QString &command, const QString &what, const ImportOne &load);
+// "<command> export CODE... --to DIR": every code through find (nullptr with *error for a code that is
+// not a document of the command), then each document's export file → [{Code, file}].
+using FindOne = std::function<TVTFile *(const QString &code, QString *error)>;
+int exportDocuments(CliContext &ctx, const QString &command, const FindOne &find);
 
 } // namespace CliLibrary

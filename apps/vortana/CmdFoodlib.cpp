@@ -301,68 +301,21 @@ int cmdDelete(CliContext &ctx, FoodLib &lib)
 
 int cmdImport(CliContext &ctx, FoodLib &lib)
 {
-    const QString folderText = ctx.takeOption(QStringLiteral("--folder"));
-    if (ctx.args.isEmpty())
-        return cliFail(QStringLiteral("usage: foodlib import FILE... [--folder CODE]"), 2);
-    QString err;
-    TVTFile *folder = folderText.isEmpty() ? lib.library->Root() : folderArg(lib, folderText, &err);
-    if (!folder)
-        return cliFail(err);
     TVortana *app = ctx.app();
     TKyoRyFileImport importer(lib.library.get(), [app] { return app->NewPecNo(); });
-    // All files or none: a refused file leaves the data as it was.
-    VTTransaction all(ctx.con());
-    if (!all.ok())
-        return cliFail(QStringLiteral("the import cannot begin: %1").arg(all.error()));
-    QList<TVTFile *> made;
-    QJsonArray result;
-    for (const QString &path : std::as_const(ctx.args)) {
-        TVTFile *food = importer.LoadFile(path, folder);
-        if (!food) {
-            all.rollback();
-            for (TVTFile *f : std::as_const(made))
-                lib.library->Discard(f);
-            return cliFail(QStringLiteral("%1: %2").arg(QDir::toNativeSeparators(path), importer.lastError()));
-        }
-        made.append(food);
-        QJsonObject o;
-        o.insert(QStringLiteral("file"), QDir::toNativeSeparators(path));
-        o.insert(QStringLiteral("Code"), food->FileCode());
-        result.append(o);
-    }
-    if (!all.commit())
-        return cliFail(QStringLiteral("the import cannot be committed: %1").arg(all.error()));
-    ctx.out.printArray(result, {QStringLiteral("file"), QStringLiteral("Code")});
-    return 0;
+    return CliLibrary::importFiles(ctx, *lib.library, QStringLiteral("foodlib"), QStringLiteral("food"),
+                                   [&importer](const QString &path, TVTFile *folder, QString *error) {
+                                       TVTFile *food = importer.LoadFile(path, folder);
+                                       if (!food)
+                                           *error = importer.lastError();
+                                       return food;
+                                   });
 }
 
 int cmdExport(CliContext &ctx, FoodLib &lib)
 {
-    const QString dir = ctx.takeOption(QStringLiteral("--to"));
-    if (ctx.args.isEmpty() || dir.isEmpty())
-        return cliFail(QStringLiteral("usage: foodlib export CODE... --to DIR"), 2);
-    if (!QFileInfo(dir).isDir())
-        return cliFail(QStringLiteral("%1: no such folder").arg(QDir::toNativeSeparators(dir)));
-    QString err;
-    QList<TKyoRyouriFile *> foods;
-    for (const QString &code : std::as_const(ctx.args)) {
-        TKyoRyouriFile *food = foodArg(lib, code, &err);
-        if (!food)
-            return cliFail(err);
-        foods.append(food);
-    }
-    QJsonArray result;
-    for (TKyoRyouriFile *food : std::as_const(foods)) {
-        QString path;
-        if (!food->FileExport(dir, &path))
-            return cliFail(QStringLiteral("%1 cannot be exported: %2").arg(food->FileCode()).arg(food->lastError()));
-        QJsonObject o;
-        o.insert(QStringLiteral("Code"), food->FileCode());
-        o.insert(QStringLiteral("file"), QDir::toNativeSeparators(path));
-        result.append(o);
-    }
-    ctx.out.printArray(result, {QStringLiteral("Code"), QStringLiteral("file")});
-    return 0;
+    return CliLibrary::exportDocuments(ctx, QStringLiteral("foodlib"),
+                                       [&lib](const QString &code, QString *error) -> TVTFile * { return foodArg(lib, code, error); });
 }
 
 int cmdFoodlib(CliContext &ctx)

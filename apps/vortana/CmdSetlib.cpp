@@ -395,68 +395,21 @@ int cmdDelete(CliContext &ctx, SetLib &lib)
 
 int cmdImport(CliContext &ctx, SetLib &lib)
 {
-    const QString folderText = ctx.takeOption(QStringLiteral("--folder"));
-    if (ctx.args.isEmpty())
-        return cliFail(QStringLiteral("usage: setlib import FILE... [--folder CODE]"), 2);
-    QString err;
-    TVTFile *folder = folderText.isEmpty() ? lib.library->Root() : folderArg(lib, folderText, &err);
-    if (!folder)
-        return cliFail(err);
     TVortana *app = ctx.app();
     TKyoKoFileImport importer(lib.library.get(), [app] { return app->NewPecNo(); });
-    // All files or none: a refused file leaves the data as it was.
-    VTTransaction all(ctx.con());
-    if (!all.ok())
-        return cliFail(QStringLiteral("the import cannot begin: %1").arg(all.error()));
-    QList<TVTFile *> made;
-    QJsonArray result;
-    for (const QString &path : std::as_const(ctx.args)) {
-        TVTFile *set = importer.LoadFile(path, folder);
-        if (!set) {
-            all.rollback();
-            for (TVTFile *f : std::as_const(made))
-                lib.library->Discard(f);
-            return cliFail(QStringLiteral("%1: %2").arg(QDir::toNativeSeparators(path), importer.lastError()));
-        }
-        made.append(set);
-        QJsonObject o;
-        o.insert(QStringLiteral("file"), QDir::toNativeSeparators(path));
-        o.insert(QStringLiteral("Code"), set->FileCode());
-        result.append(o);
-    }
-    if (!all.commit())
-        return cliFail(QStringLiteral("the import cannot be committed: %1").arg(all.error()));
-    ctx.out.printArray(result, {QStringLiteral("file"), QStringLiteral("Code")});
-    return 0;
+    return CliLibrary::importFiles(ctx, *lib.library, QStringLiteral("setlib"), QStringLiteral("set menu"),
+                                   [&importer](const QString &path, TVTFile *folder, QString *error) {
+                                       TVTFile *set = importer.LoadFile(path, folder);
+                                       if (!set)
+                                           *error = importer.lastError();
+                                       return set;
+                                   });
 }
 
 int cmdExport(CliContext &ctx, SetLib &lib)
 {
-    const QString dir = ctx.takeOption(QStringLiteral("--to"));
-    if (ctx.args.isEmpty() || dir.isEmpty())
-        return cliFail(QStringLiteral("usage: setlib export CODE... --to DIR"), 2);
-    if (!QFileInfo(dir).isDir())
-        return cliFail(QStringLiteral("%1: no such folder").arg(QDir::toNativeSeparators(dir)));
-    QString err;
-    QList<TKyoKoFile *> sets;
-    for (const QString &code : std::as_const(ctx.args)) {
-        TKyoKoFile *set = setMenuArg(lib, code, &err);
-        if (!set)
-            return cliFail(err);
-        sets.append(set);
-    }
-    QJsonArray result;
-    for (TKyoKoFile *set : std::as_const(sets)) {
-        QString path;
-        if (!set->FileExport(dir, &path))
-            return cliFail(QStringLiteral("%1 cannot be exported: %2").arg(set->FileCode()).arg(set->lastError()));
-        QJsonObject o;
-        o.insert(QStringLiteral("Code"), set->FileCode());
-        o.insert(QStringLiteral("file"), QDir::toNativeSeparators(path));
-        result.append(o);
-    }
-    ctx.out.printArray(result, {QStringLiteral("Code"), QStringLiteral("file")});
-    return 0;
+    return CliLibrary::exportDocuments(ctx, QStringLiteral("setlib"),
+                                       [&lib](const QString &code, QString *error) -> TVTFile * { return setMenuArg(lib, code, error); });
 }
 
 int cmdSetlib(CliContext &ctx)

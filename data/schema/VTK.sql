@@ -48,9 +48,9 @@ CREATE TABLE Ko_Lib_Ry_s (
 CREATE INDEX ix_Ko_Lib_Ry_s_Ko ON Ko_Lib_Ry_s (Ko, Ry, Meal, sort_no);
 CREATE INDEX ix_Ko_Lib_Ry_s_PecNo ON Ko_Lib_Ry_s (PecNo);
 
--- Meal slots (breakfast, lunch ...) of the base edition's menus and diary
--- days. The food-service edition keeps it empty: its set menus have no
--- slots, and a slot row would show up among the foods of a set menu.
+-- Meal slots (breakfast, lunch ...) of the menus and diary days. Set menus
+-- have no slots: their foods carry Meal 0, and the collection of a set
+-- menu's foods never reads the slot rows of the dish view.
 CREATE TABLE Meal (
     Code INTEGER PRIMARY KEY,         -- non-zero slot code
     Name TEXT                         -- label shown

@@ -6,15 +6,83 @@ SELECT Ko_Lib.Code AS Code, Ko_Lib.Name AS Name, Ko_Lib.Mk_Date AS Mk_Date, Ko_L
        COALESCE(Ko_Lib.Parent, 0) AS Parent
 FROM Ko_Lib;
 
--- w_Ko_Lib_RyTree: one row per food row of the set menus being edited, and nothing else: the
--- collection of a set menu makes its own root, so rows of meal slots would only show up as foods
--- that do not exist. Every nutrient column holds the food's value per serving, computed as
--- Ry_LibTree does for a food of the library: a line whose unit or ingredient is missing from the
--- master adds nothing, servings below 1 count as 1, and nothing reads as NULL.
--- Type and Parent let the document store read a row like any library row: every row is a food
--- (8) under the root or its meal slot.
+-- w_Ko_Lib_RyTree: the dishes of the menus and set menus being edited, and the meal slots.
+-- One row per meal slot of the table Meal (Ko 0, Meal 0, Type 6, Code = the slot): a menu's
+-- collection reads the rows of Ko 0 and of its own code, so it shows its slots; a set menu's reads
+-- its own code only, so no slot turns into one of its foods. One row per dish row of the work
+-- table: a dish of a menu (Type 4) under its slot, a food of a set menu (Type 8, Meal 0) under the
+-- root. Every nutrient column holds the dish's value per serving, computed as Ry_LibTree does for
+-- a food of the library: a line whose unit or ingredient is missing from the master adds nothing,
+-- servings below 1 count as 1, and nothing of a dish row reads as NULL.
 CREATE TEMP VIEW IF NOT EXISTS w_Ko_Lib_RyTree AS
-SELECT W.Ko AS Ko, W.Code AS Code, W.Name AS Name, W.Mk_Date AS Mk_Date, 8 AS Type,
+SELECT 0 AS Ko, M.Code AS Code, M.Name AS Name, NULL AS Mk_Date, 6 AS Type, 0 AS Parent, 0 AS Meal,
+       0 AS sort_no, '' AS Rymemo, 0 AS Ninzu, 0 AS kijun,
+       0 AS Enj,
+       0 AS Ene,
+       0 AS Wat,
+       0 AS Ami,
+       0 AS Pro,
+       0 AS Tri,
+       0 AS Cho,
+       0 AS Lip,
+       0 AS Fac,
+       0 AS Sat,
+       0 AS Mon,
+       0 AS Pol,
+       0 AS Pn3,
+       0 AS Pn6,
+       0 AS Ara,
+       0 AS Epa,
+       0 AS Dha,
+       0 AS Vlm,
+       0 AS Vld,
+       0 AS Tot,
+       0 AS Ply,
+       0 AS Car,
+       0 AS Ora,
+       0 AS Ash,
+       0 AS Nat,
+       0 AS Kal,
+       0 AS Cal,
+       0 AS Mag,
+       0 AS Pho,
+       0 AS Iro,
+       0 AS Zin,
+       0 AS Cop,
+       0 AS Man,
+       0 AS Iod,
+       0 AS Sel,
+       0 AS Chr,
+       0 AS Mol,
+       0 AS Ret,
+       0 AS Caa,
+       0 AS Cab,
+       0 AS Cry,
+       0 AS Bca,
+       0 AS Ere,
+       0 AS ViD,
+       0 AS ToA,
+       0 AS ToB,
+       0 AS ToG,
+       0 AS ToD,
+       0 AS ViK,
+       0 AS VB1,
+       0 AS VB2,
+       0 AS Nia,
+       0 AS Eni,
+       0 AS VB6,
+       0 AS B12,
+       0 AS Fol,
+       0 AS Pan,
+       0 AS Bio,
+       0 AS ViC,
+       0 AS Alc,
+       0 AS Esa
+FROM Meal AS M
+WHERE M.Code <> 0
+UNION ALL
+SELECT W.Ko AS Ko, W.Code AS Code, W.Name AS Name, W.Mk_Date AS Mk_Date,
+       CASE WHEN COALESCE(W.Meal, 0) <> 0 THEN 4 ELSE 8 END AS Type,
        COALESCE(W.Meal, 0) AS Parent, COALESCE(W.Meal, 0) AS Meal, COALESCE(W.sort_no, 0) AS sort_no,
        COALESCE(W.Rymemo, '') AS Rymemo, COALESCE(W.Ninzu, 0) AS Ninzu, COALESCE(W.kijun, 0) AS kijun,
        COALESCE(SUM(S.Syoumi * T.jyuuryou * Z.Enj), 0) / 100.0 / (CASE WHEN W.Ninzu >= 1 THEN W.Ninzu ELSE 1 END) AS Enj,
@@ -83,7 +151,7 @@ LEFT JOIN w_Ko_Lib_Ry_s AS S ON S.Ko = W.Ko AND S.Ry = W.Code AND S.Meal = W.Mea
 LEFT JOIN tan_m AS T ON T.PecNo = S.PecNo AND T.tan_cd = S.Tanni
 LEFT JOIN Zmst AS Z ON Z.PecNo = S.PecNo
 GROUP BY W.Ko, W.Code
-ORDER BY W.Ko, W.sort_no, W.Code;
+ORDER BY Ko, sort_no, Code;
 
 -- Load_w_Ko_Lib_Ry_s: the lines of a food of a set menu being edited, in their order, in the
 -- line's unit, with the unit's name and grams per unit and the ingredient's current food number,
