@@ -1,6 +1,8 @@
 #pragma once
 
+#include <QDate>
 #include <QDateTime>
+#include <QList>
 #include <QString>
 
 // What an editor hands to the calculation window and to the report objects: which document was
@@ -33,4 +35,7 @@ struct TCalcFlags
     int PageSize = 0;        // TNPPageSize ordinal
     bool Flag1 = false;
     bool Flag2 = false;
+    // The days of a diary period as its fill found them (every day menu in the period, a day without
+    // lines included). Empty: the days are those the calculation table holds.
+    QList<QDate> PeriodDays;
 };

@@ -44,7 +44,10 @@ void TGunPrint::CheckDays(VTConnection &con)
     m_daysCnt = 1;
     if (!TCalc::isCalendarType(m_flags.FileType))
         return;
-    if (!m_mealProvider) {
+    if (!m_flags.PeriodDays.isEmpty()) {
+        // A day whose menu has no lines still is a day of the period.
+        m_days = m_flags.PeriodDays;
+    } else if (!m_mealProvider) {
         bool ok = false;
         m_days = TCalc::CheckDays(con.db(), &ok);
         if (!ok)

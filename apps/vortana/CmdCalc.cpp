@@ -1,6 +1,7 @@
 // calc food|setmenu: the food-group and exchange tables of a stored food or set menu
 
 #include "CliCalcSource.h"
+#include "CliCalcTables.h"
 #include "CliCommands.h"
 #include "CliContext.h"
 
@@ -144,13 +145,26 @@ int cmdCalc(CliContext &ctx)
     QString err;
     if (!CliCalcSource::fill(ctx, kind, code, &flags, &err))
         return cliFail(QStringLiteral("calc %1 %2: %3").arg(kind).arg(code).arg(err));
+    return printCalcTables(ctx, flags, table, basis, QStringLiteral("%1 %2").arg(kind).arg(code));
+}
 
+const CliRegistrar registrar{
+    {QStringLiteral("calc"),
+     QStringLiteral("calc food|setmenu CODE --table groups|diabetes|kidney [--basis energy|protein]   tables of a calculation"),
+     cmdCalc},
+};
+
+} // namespace
+
+int printCalcTables(CliContext &ctx, const TCalcFlags &flags, const QString &table, const QString &basis,
+                    const QString &what)
+{
     const TNutritionPropertys &cat = *ctx.catalogue();
     if (table == QStringLiteral("groups")) {
         const TGunPrint gun(flags, false, ctx.con(), &cat);
         // A table not read whole is not shown as if it were complete.
         if (!gun.ok())
-            return cliFail(QStringLiteral("calc %1 %2: the food-group table cannot be read: %3").arg(kind).arg(code).arg(gun.lastError()));
+            return cliFail(QStringLiteral("calc %1: the food-group table cannot be read: %2").arg(what, gun.lastError()));
         const QJsonObject o = groupsObject(gun, cat);
         if (ctx.json)
             ctx.out.printObject(o);
@@ -175,7 +189,7 @@ int cmdCalc(CliContext &ctx)
                         QStringLiteral("ViC"), QStringLiteral("Fol"), QStringLiteral("Esa")});
     }
     if (!ex->ok())
-        return cliFail(QStringLiteral("calc %1 %2: the exchange table cannot be read: %3").arg(kind).arg(code).arg(ex->lastError()));
+        return cliFail(QStringLiteral("calc %1: the exchange table cannot be read: %2").arg(what, ex->lastError()));
     const QJsonObject o = exchangeObject(*ex, keys);
     if (ctx.json)
         ctx.out.printObject(o);
@@ -183,11 +197,3 @@ int cmdCalc(CliContext &ctx)
         printExchangeText(ctx, o, ex->UnitCount(), keys);
     return 0;
 }
-
-const CliRegistrar registrar{
-    {QStringLiteral("calc"),
-     QStringLiteral("calc food|setmenu CODE --table groups|diabetes|kidney [--basis energy|protein]   tables of a calculation"),
-     cmdCalc},
-};
-
-} // namespace

@@ -55,3 +55,9 @@ CREATE TABLE Meal (
     Code INTEGER PRIMARY KEY,         -- non-zero slot code
     Name TEXT                         -- label shown
 );
+-- The slots of a day: diary days and menus file their dishes under them.
+-- Set menus never use them (their foods carry Meal 0, which has no row).
+INSERT INTO Meal (Code, Name) VALUES (1, '朝食');
+INSERT INTO Meal (Code, Name) VALUES (2, '昼食');
+INSERT INTO Meal (Code, Name) VALUES (3, '夕食');
+INSERT INTO Meal (Code, Name) VALUES (4, '間食');

@@ -1,0 +1,58 @@
+#pragma once
+
+#include "menus/TKoFile.h"
+
+#include <QDate>
+
+class TDiFile;
+
+// One day of a diary: a menu whose dishes and lines are keyed by diary and day-menu code (D_Ko,
+// D_Ry, D_Ry_s), edited in the work tables w_D_Ry and w_D_Ry_s. Every change (paste, a dish added,
+// a meal scaled, the date changed, the day deleted) only touches the work rows and marks the day
+// edited; the diary's save stores every edited day.
+class TDiKoFile : public TKoFile
+{
+public:
+    TDiKoFile(const TFileInfo &info, TDiFile *diary);
+
+    int DiaryCode() const;
+    QString EditWindowCaption() const override;
+
+    // Only when the day is not edited: its work rows are removed / taken from the stored rows.
+    bool DeleteForWorks();
+    bool LoadForWorks();
+    void Open(QObject *owner) override;
+    // Marks the day deleted; nothing is removed until the diary is saved. Refused while open.
+    bool Delete() override;
+    void PreSave();
+    void SetDate(const QDate &day);
+    // Stores the day from its work rows (or removes it when marked deleted), in one unit of work.
+    bool Save() override;
+    bool DeleteData() override;
+    // The day as SQL tails over codes only (the shape of a menu's): from the work rows when edited.
+    std::unique_ptr<ClipRecord> SendData() const override;
+    // Pastes a copied menu or day into this day's work rows.
+    bool ReceiveDB(TVTFile *recFolder, const ClipRecord &rec) override;
+    // Adds a copy of a dish (the tails of a library dish: name, servings, memo; its lines) to a meal
+    // slot, at the next position of the slot, under the next dish code of the day (15 for the first).
+    bool Injection(const ClipRecord &dish, int meal);
+    // The tails Injection takes for a dish of the food library.
+    static ClipRecord LibraryDish(int foodCode);
+    // Scales the net amounts of one meal by percent and recomputes the amounts to prepare.
+    bool ChangeTheQuantity(double percent, int meal);
+    // The calculation of this day alone / appended as one day of a period.
+    bool InsertCalcTable() override;
+    bool InsertCalcTableofDiary();
+
+    QDate Day;
+    bool preDeleted = false;
+    TDiFile *ParentDiary = nullptr;
+
+protected:
+    QString kindName() const override { return QStringLiteral("TDiKoFile"); }
+
+private:
+    bool deleteWorkRows(const QString &failLine);
+    bool useWorkTables() const { return pEdited || Opend; }
+    QString diaryName() const;
+};
