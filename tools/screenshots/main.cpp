@@ -2,6 +2,7 @@
 // and set menus, opens each window and saves a PNG of it.
 //
 //   vt_screenshots OUT_DIR
+//   vt_screenshots OUT_DIR --data DIR   (the library windows on an existing data folder, timed)
 
 #include "core/TVortana.h"
 #include "core/VTDataFolder.h"
@@ -44,6 +45,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QMessageBox>
@@ -167,18 +169,70 @@ QWidget *frameWindow(QWidget *child)
     return child->parentWidget() ? child->parentWidget() : child;
 }
 
+// The library windows on an existing data folder (a large one, for load checks): the frame's start,
+// the food library, a folder, a search across every folder and the set-menu library, each saved and
+// timed (milliseconds on standard output, for the load benchmark).
+int libraryWindows(const QString &data)
+{
+    qputenv("VORTANA_DATA_DIR", data.toUtf8());
+    QElapsedTimer t;
+    t.start();
+    TKyoMainFrm frame;
+    frame.resize(1280, 860);
+    frame.show();
+    settle();
+    printf("time start %lld\n", t.elapsed());
+    save(&frame, QStringLiteral("load-01-main-menu"));
+    frame.MainMenuShow();
+    t.restart();
+    frame.ShowFoodLibrary();
+    QCoreApplication::processEvents();
+    printf("time food-library %lld\n", t.elapsed());
+    TKyoListRy *foods = frame.foodLibraryWindow();
+    if (!foods || !foods->treeView()->topLevelItem(0) || foods->treeView()->topLevelItem(0)->childCount() == 0) {
+        fprintf(stderr, "vt_screenshots: the food library window shows no folders\n");
+        return 1;
+    }
+    save(frameWindow(foods), QStringLiteral("load-02-food-library"));
+    t.restart();
+    foods->SelectNode(foods->treeView()->topLevelItem(0)->child(0)->data(0, Qt::UserRole).toInt());
+    QCoreApplication::processEvents();
+    printf("time folder %lld\n", t.elapsed());
+    save(frameWindow(foods), QStringLiteral("load-03-food-library-folder"));
+    foods->findAllButton()->setChecked(true);
+    foods->filterEdit()->setText(QStringLiteral("食品0001"));
+    t.restart();
+    foods->Search();
+    QCoreApplication::processEvents();
+    printf("time search %lld (%d listed)\n", t.elapsed(), foods->listView()->topLevelItemCount());
+    save(frameWindow(foods), QStringLiteral("load-04-food-library-search"));
+    t.restart();
+    frame.ShowSetMenuLibrary();
+    QCoreApplication::processEvents();
+    printf("time set-menu-library %lld\n", t.elapsed());
+    if (!frame.setMenuLibraryWindow()) {
+        fprintf(stderr, "vt_screenshots: the set-menu library window did not open\n");
+        return 1;
+    }
+    save(frameWindow(frame.setMenuLibraryWindow()), QStringLiteral("load-05-set-menu-library"));
+    frame.setExitConfirmed(true);
+    return 0;
+}
+
 } // namespace
 
 int main(int argc, char **argv)
 {
     qputenv("QT_QPA_PLATFORM", "offscreen");
     VTApplication app(argc, argv);
-    if (argc != 2) {
-        fprintf(stderr, "usage: vt_screenshots OUT_DIR\n");
+    if (argc != 2 && !(argc == 4 && qstrcmp(argv[2], "--data") == 0)) {
+        fprintf(stderr, "usage: vt_screenshots OUT_DIR [--data DIR]\n");
         return 2;
     }
     g_out = QDir(QString::fromLocal8Bit(argv[1])).absolutePath();
     QDir().mkpath(g_out);
+    if (argc == 4)
+        return libraryWindows(QDir(QString::fromLocal8Bit(argv[3])).absolutePath());
     QTemporaryDir tmp(QDir::tempPath() + QStringLiteral("/vt-screens-XXXXXX"));
     const QString data = tmp.path() + QStringLiteral("/data");
     const VTDataFolder::Result made = VTDataFolder::initialise(data);

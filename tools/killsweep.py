@@ -1,0 +1,341 @@
+#!/usr/bin/env python3
+"""Kill sweep: SIGKILL the command line at random moments of every writing operation and check the
+data folder each time.
+
+For each operation (save, import, paste, delete, backup, restore, compaction, update) the script
+runs it once to the end on a copy of a prepared data folder to learn the state after it, then again
+and again on fresh copies, killing it after a random delay. After each kill:
+
+  * the next start of the program opens the folder (`vortana foodlib list --all`);
+  * every database passes PRAGMA integrity_check;
+  * the documents (foods, set menus, their lines; save times left out) are wholly as before or
+    wholly as after, read both from the tables and through `foodlib show` / `setlib show`;
+  * no food line, and no line of a food in a set menu, points at a missing ingredient or food;
+  * a backup file under its own name is complete (every packed file matches its digest).
+
+Prints runs, kills, failures per operation and in total; exits 1 when anything failed.
+
+    tools/killsweep.py [--vortana PATH] [--kills N] [--ops a,b] [--seed S] [--keep DIR]
+"""
+
+import argparse
+import hashlib
+import json
+import os
+import random
+import shutil
+import signal
+import sqlite3
+import struct
+import subprocess
+import sys
+import tempfile
+import time
+
+ROOT = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
+DATA_FILES = ["VTC.mdb", "VTR.mdb", "VTK.mdb", "ZMSTF.mdb"]
+
+
+class Sweep:
+    def __init__(self, vortana, work, env):
+        self.vortana = vortana
+        self.work = work
+        self.env = env
+
+    def run(self, data, *args, check=True, json_out=False):
+        cmd = [self.vortana, "--data", data] + (["--json"] if json_out else []) + list(args)
+        p = subprocess.run(cmd, env=self.env, stdout=subprocess.PIPE, stderr=subprocess.PIPE, text=True)
+        if check and p.returncode != 0:
+            raise RuntimeError("%s: exit %d: %s" % (" ".join(args), p.returncode, p.stderr.strip()))
+        return p
+
+
+def sql(data, query, params=()):
+    con = sqlite3.connect(os.path.join(data, "VTR.mdb"))
+    try:
+        con.execute("ATTACH ? AS k", (os.path.join(data, "VTK.mdb"),))
+        con.execute("ATTACH ? AS z", (os.path.join(data, "ZMSTF.mdb"),))
+        return con.execute(query, params).fetchall()
+    finally:
+        con.close()
+
+
+def table_state(data):
+    """The documents as stored, without save times."""
+    state = {}
+    for name, query in [
+        ("Ry_Lib", "SELECT Code, Parent, Type, Name, Ninzu, Rymemo, kijun FROM Ry_Lib ORDER BY Code"),
+        ("Ry_Lib_s", "SELECT Ry, Z_code, PecNo, sort_no, Syoumi, Junbi, Tanni FROM Ry_Lib_s ORDER BY Ry, sort_no, PecNo"),
+        ("Ko_Lib", "SELECT Code, Parent, Type, Name FROM k.Ko_Lib ORDER BY Code"),
+        ("Ko_Lib_Ry", "SELECT Ko, sort_no, Code, Meal, Name, Ninzu, Rymemo, kijun FROM k.Ko_Lib_Ry ORDER BY Ko, Code"),
+        ("Ko_Lib_Ry_s", "SELECT Ko, Meal, Ry, sort_no, Z_code, PecNo, Syoumi, Junbi, Tanni FROM k.Ko_Lib_Ry_s "
+                        "ORDER BY Ko, Ry, sort_no, PecNo"),
+    ]:
+        state[name] = sql(data, query)
+    return state
+
+
+def strip_dates(value):
+    if isinstance(value, dict):
+        return {k: strip_dates(v) for k, v in value.items() if k != "Mk_Date"}
+    if isinstance(value, list):
+        return [strip_dates(v) for v in value]
+    return value
+
+
+def shown_state(sweep, data, foods, sets):
+    """The touched documents as the program shows them (None for a document that is not there)."""
+    out = {}
+    for kind, codes in (("foodlib", foods), ("setlib", sets)):
+        for c in codes:
+            p = sweep.run(data, kind, "show", str(c), check=False, json_out=True)
+            out["%s %s" % (kind, c)] = strip_dates(json.loads(p.stdout)) if p.returncode == 0 else None
+    return out
+
+
+def touched(before, after):
+    """Codes of the foods and set menus an operation changed (one of each when it changed none)."""
+    foods, sets = set(), set()
+    for table, into in (("Ry_Lib", foods), ("Ry_Lib_s", foods), ("Ko_Lib", sets), ("Ko_Lib_Ry", sets),
+                        ("Ko_Lib_Ry_s", sets)):
+        for row in set(before[table]) ^ set(after[table]):
+            into.add(row[0])
+    return sorted(foods) or [15], sorted(sets) or [15]
+
+
+def dangling(data):
+    """Lines that point at an ingredient or a food that is not there."""
+    problems = []
+    for what, query in [
+        ("food line without its ingredient", "SELECT Ry, PecNo FROM Ry_Lib_s WHERE PecNo NOT IN (SELECT PecNo FROM z.Zmst)"),
+        ("food line without its food", "SELECT Ry, PecNo FROM Ry_Lib_s WHERE Ry NOT IN (SELECT Code FROM Ry_Lib)"),
+        ("set-menu line without its ingredient",
+         "SELECT Ko, Ry, PecNo FROM k.Ko_Lib_Ry_s WHERE PecNo NOT IN (SELECT PecNo FROM z.Zmst)"),
+        ("set-menu line without its food",
+         "SELECT Ko, Ry FROM k.Ko_Lib_Ry_s s WHERE NOT EXISTS "
+         "(SELECT 1 FROM k.Ko_Lib_Ry r WHERE r.Ko = s.Ko AND r.Code = s.Ry)"),
+        ("set-menu food without its set menu",
+         "SELECT Ko, Code FROM k.Ko_Lib_Ry WHERE Ko NOT IN (SELECT Code FROM k.Ko_Lib)"),
+    ]:
+        rows = sql(data, query)
+        if rows:
+            problems.append("%s: %s" % (what, rows[:3]))
+    return problems
+
+
+def integrity(data):
+    problems = []
+    for f in sorted(os.listdir(data)):
+        if not f.endswith(".mdb"):
+            continue
+        con = sqlite3.connect(os.path.join(data, f))
+        try:
+            r = con.execute("PRAGMA integrity_check").fetchall()
+            if r != [("ok",)]:
+                problems.append("%s: %s" % (f, r[:3]))
+        except sqlite3.Error as e:
+            problems.append("%s: %s" % (f, e))
+        finally:
+            con.close()
+    for f in DATA_FILES:
+        if not os.path.exists(os.path.join(data, f)):
+            problems.append("%s is missing" % f)
+    return problems
+
+
+def backup_complete(path):
+    """Reads a backup file on its own: the header, the records and every packed file's digest."""
+    with open(path, "rb") as fh:
+        b = fh.read()
+    if len(b) < 12 or b[:3] != b"VTB":
+        return "not a backup header"
+    (n,) = struct.unpack_from("<i", b, 8)
+    off = 12 + 296 * n
+    if n != len(DATA_FILES) or off > len(b):
+        return "record count %d" % n
+    pos = off
+    for i in range(n):
+        rec = b[12 + 296 * i: 12 + 296 * (i + 1)]
+        (size,) = struct.unpack_from("<q", rec, 256)
+        digest = rec[264:296].decode("ascii", "replace")
+        if hashlib.md5(b[pos:pos + size]).hexdigest() != digest:
+            return "packed file %d does not match its digest" % i
+        pos += size
+    return None if pos == len(b) else "trailing bytes"
+
+
+def prepare(sweep, base):
+    """A data folder with foods (one using an ingredient of the user's own), a folder, set menus,
+    export files of each kind, a backup and an update folder."""
+    sweep.run(base, "init")
+    g = sql(base, "SELECT syou_cd, tou_cd, zin_cd FROM z.Zmst WHERE Code = '17045'")[0]
+    sweep.run(base, "foods", "new", "--number", "99001", "--name", "自家製だし", "--class", "plant",
+              "--group", str(g[0]), "--diabetes", str(g[1]), "--kidney", str(g[2]))
+    sweep.run(base, "foodlib", "new", "ごはん", "--servings", "1", "--base", "100", "--line", "01088:150")   # 15
+    sweep.run(base, "foodlib", "new", "みそ汁", "--servings", "2", "--base", "150",
+              "--line", "17045:24", "--line", "06153:40", "--line", "99001:150")                           # 16
+    sweep.run(base, "foodlib", "mkdir")                                                                      # 17
+    sweep.run(base, "foodlib", "new", "焼き魚", "--servings", "1", "--base", "100", "--line", "10003:80",
+              "--folder", "17")                                                                               # 18
+    sweep.run(base, "foodlib", "new", "おひたし", "--servings", "4", "--base", "100", "--line", "06267:200",
+              "--folder", "17")                                                                               # 19
+    sweep.run(base, "setlib", "new", "昼食")                                                                  # 15
+    sweep.run(base, "setlib", "add", "15", "15", "16", "18")
+    files = os.path.join(sweep.work, "files")
+    os.makedirs(files, exist_ok=True)
+    sweep.run(base, "foodlib", "export", "16", "--to", files)
+    sweep.run(base, "setlib", "export", "15", "--to", files)
+    # The restore brings back this state after the food 19 and the user's ingredient have gone.
+    sweep.run(base, "backup", os.path.join(files, "before.VTB"))
+    sweep.run(base, "foodlib", "delete", "19")
+    sweep.run(base, "setlib", "new", "夕食")                                                                  # 16
+    sweep.run(base, "setlib", "add", "16", "15")
+    return {
+        "foodfile": os.path.join(files, "みそ汁.VTF"),
+        "setmenufile": os.path.join(files, "昼食.VTS"),
+        "backup": os.path.join(files, "before.VTB"),
+    }
+
+
+def operations(files):
+    """name: arguments ("{scratch}" is a folder of the run's own)"""
+    out = os.path.join("{scratch}", "out.VTB")
+    return {
+        "save-food": ["foodlib", "new", "煮物", "--servings", "3", "--base", "120", "--line", "06212:90",
+                       "--line", "99001:60", "--line", "17007:9"],
+        "save-rename": ["foodlib", "rename", "16", "具だくさんみそ汁"],
+        "save-setmenu": ["setlib", "add", "16", "16", "18"],
+        "import-food": ["foodlib", "import", files["foodfile"]],
+        "import-setmenu": ["setlib", "import", files["setmenufile"]],
+        "paste-food": ["foodlib", "copy", "16", "--to", "17"],
+        "paste-setmenu": ["setlib", "copy", "15"],
+        "delete-folder": ["foodlib", "delete", "17"],
+        "delete-setmenu": ["setlib", "delete", "15"],
+        "backup": ["backup", out],
+        "restore": ["restore", files["backup"]],
+        "compact": ["compact"],
+        "update": ["update", os.path.join(ROOT, "data", "reference", "2023")],
+    }
+
+
+def main():
+    ap = argparse.ArgumentParser()
+    ap.add_argument("--vortana", default=os.path.join(ROOT, "build", "dev", "bin", "vortana"))
+    ap.add_argument("--kills", type=int, default=200, help="kills in all, spread over the operations")
+    ap.add_argument("--ops", default="", help="comma-separated operation names (default: all)")
+    ap.add_argument("--seed", type=int, default=None)
+    ap.add_argument("--no-show", action="store_true", help="compare the tables only (faster)")
+    ap.add_argument("--keep", default="", help="copy the data folder of each failure here")
+    a = ap.parse_args()
+
+    seed = a.seed if a.seed is not None else int(time.time())
+    rng = random.Random(seed)
+    work = tempfile.mkdtemp(prefix="killsweep-")
+    scratch_tmp = os.path.join(work, "tmp")
+    os.makedirs(scratch_tmp)
+    env = dict(os.environ, TMPDIR=scratch_tmp, ASAN_OPTIONS="detect_leaks=0", QT_QPA_PLATFORM="offscreen")
+    env.pop("VORTANA_DATA_DIR", None)
+    sweep = Sweep(a.vortana, work, env)
+    base = os.path.join(work, "base")
+    started = time.time()
+    try:
+        files = prepare(sweep, base)
+        ops = operations(files)
+        names = [n for n in (a.ops.split(",") if a.ops else ops.keys()) if n]
+        for n in names:
+            if n not in ops:
+                sys.exit("unknown operation %s (known: %s)" % (n, ", ".join(ops)))
+        attempts = {n: a.kills // len(names) + (1 if i < a.kills % len(names) else 0) for i, n in enumerate(names)}
+        totals = {"runs": 0, "kills": 0, "finished": 0, "failures": 0}
+        print("seed %d, %d operations, %d kill attempts" % (seed, len(names), a.kills))
+        print("%-16s %5s %5s %8s %8s %10s %8s" % ("operation", "runs", "kills", "finished", "failures",
+                                                 "as before", "full s"))
+        for name in names:
+            args = ops[name]
+            show = not a.no_show
+
+            def fresh():
+                d = os.path.join(work, "run")
+                shutil.rmtree(d, ignore_errors=True)
+                shutil.copytree(base, d)
+                sc = os.path.join(work, "scratch")
+                shutil.rmtree(sc, ignore_errors=True)
+                os.makedirs(sc)
+                return d, [x.replace("{scratch}", sc) for x in args], sc
+
+            before = table_state(base)
+            d, argv, sc = fresh()
+            t0 = time.time()
+            sweep.run(d, *argv)
+            full = time.time() - t0
+            after = table_state(d)
+            foods, sets = touched(before, after)
+            before_shown = shown_state(sweep, base, foods, sets) if show else None
+            after_shown = shown_state(sweep, d, foods, sets) if show else None
+
+            counts = {"runs": 0, "kills": 0, "finished": 0, "failures": 0, "before": 0}
+            for _ in range(attempts[name]):
+                d, argv, sc = fresh()
+                # The start (opening the databases) takes most of a short run, and the commits and file
+                # swaps come at its very end: half of the kills aim at the last fifth.
+                delay = (rng.uniform(0.8, 1.05) if rng.random() < 0.5 else rng.uniform(0.1, 0.8)) * full
+                p = subprocess.Popen([a.vortana, "--data", d] + argv, env=env,
+                                     stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+                time.sleep(delay)
+                killed = p.poll() is None
+                if killed:
+                    p.send_signal(signal.SIGKILL)
+                p.wait()
+                counts["runs"] += 1
+                counts["kills" if killed else "finished"] += 1
+                problems = []
+                start = sweep.run(d, "foodlib", "list", "--all", check=False, json_out=True)
+                if start.returncode != 0:
+                    problems.append("the next start refuses the folder: " + start.stderr.strip()[:300])
+                else:
+                    problems += integrity(d)
+                    if not problems:
+                        problems += dangling(d)
+                        state = table_state(d)
+                        if state == before:
+                            counts["before"] += 1
+                            expected = before_shown
+                        elif state == after:
+                            expected = after_shown
+                        else:
+                            diff = [k for k in state if state[k] != before[k] and state[k] != after[k]]
+                            problems.append("documents neither before nor after (%s)" % ", ".join(diff))
+                            expected = None
+                        if show and expected is not None:
+                            got = shown_state(sweep, d, foods, sets)
+                            if got != expected:
+                                problems.append("shown documents differ from the stored state")
+                    out = os.path.join(sc, "out.VTB")
+                    if name == "backup" and os.path.exists(out):
+                        why = backup_complete(out)
+                        if why:
+                            problems.append("backup file under its name is incomplete: " + why)
+                if problems:
+                    counts["failures"] += 1
+                    print("  FAIL %s after %.3f s%s:" % (name, delay, " (killed)" if killed else ""))
+                    for pr in problems:
+                        print("    " + pr)
+                    if a.keep:
+                        dest = os.path.join(a.keep, "%s-%d" % (name, counts["runs"]))
+                        shutil.copytree(d, dest, dirs_exist_ok=True)
+            print("%-16s %5d %5d %8d %8d %10d %8.2f" % (name, counts["runs"], counts["kills"], counts["finished"],
+                                                       counts["failures"], counts["before"], full))
+            sys.stdout.flush()
+            for k in totals:
+                totals[k] += counts[k]
+        left = [x for x in os.listdir(scratch_tmp)]
+        print("total: %d runs, %d kills, %d finished before the kill, %d failures; %d scratch entries left in "
+              "the temporary folder; %.0f s" % (totals["runs"], totals["kills"], totals["finished"],
+                                                totals["failures"], len(left), time.time() - started))
+        return 1 if totals["failures"] else 0
+    finally:
+        shutil.rmtree(work, ignore_errors=True)
+
+
+if __name__ == "__main__":
+    sys.exit(main())
