@@ -72,7 +72,7 @@ done
 mime=$work/xdg/mime
 mkdir -p "$mime/packages" "$work/samples"
 cp "$root/usr/share/mime/packages/vortana.xml" "$mime/packages/"
-update-mime-database "$mime"
+XDG_DATA_HOME=$work/xdg update-mime-database "$mime"
 cli() { "$root/usr/bin/vortana" --data "$data" --json "$@"; }
 code() { python3 -c 'import json,sys; print(json.load(sys.stdin)["Code"])'; }
 food=$(cli foodlib new "ごはん" --servings 1 --base 150 --line 01088:150 | code)
