@@ -1,4 +1,9 @@
 // VTKyo: the window program of the food-service edition.
+//   VTKyo [FILE...]
+// Files given (a double-click in the file manager) are opened by the running instance when there is
+// one, else by this one once it has started.
+
+#include "TKyoFileOpener.h"
 
 #include "core/VTDataFolder.h"
 #include "core/VTSettings.h"
@@ -7,16 +12,35 @@
 #include "ui/core/VTMessageBox.h"
 #include "ui/core/VTSingleInstance.h"
 
+#include <QCommandLineParser>
 #include <QDir>
+#include <QIcon>
 #include <QTimer>
 
 int main(int argc, char **argv)
 {
     // Names the program and loads Qt's Japanese translations.
     VTApplication app(argc, argv);
+    QCoreApplication::setApplicationVersion(QStringLiteral(VT_VERSION_STRING));
+    // Ties the windows to the desktop entry and its icon.
+    QGuiApplication::setDesktopFileName(QStringLiteral("jp.kirabune.vortana"));
+    QApplication::setWindowIcon(QIcon(QStringLiteral(":/icons/vortana.png")));
+
+    QCommandLineParser parser;
+    parser.setApplicationDescription(QStringLiteral("Vortana V3 栄養計算編"));
+    parser.addHelpOption();
+    parser.addVersionOption();
+    parser.addPositionalArgument(QStringLiteral("FILE"),
+                                 QStringLiteral("export files (.VTF .VTR .VTS) to import, or a backup file (.VTB) to restore"),
+                                 QStringLiteral("[FILE...]"));
+    parser.process(app);
+    const QStringList files = TKyoFileOpener::localPaths(parser.positionalArguments(), QDir::currentPath());
 
     VTSingleInstance instance;
-    if (!instance.tryToRun()) {
+    if (!instance.tryToRun(files)) {
+        // The running instance took the files: nothing to say.
+        if (!files.isEmpty() && instance.handedOver())
+            return 0;
         VTMessageBox::show(VTMessageBox::Error, QStringLiteral("すでに起動しています。2つ同時には起動できません。"),
                            VTMessageBox::OK, VTCommon::mrOK, nullptr, QStringLiteral("Vortana"));
         return 0;
@@ -31,11 +55,14 @@ int main(int argc, char **argv)
     }
 
     TKyoMainFrm frame;
+    TKyoFileOpener opener(&frame);
     QObject::connect(&instance, &VTSingleInstance::raiseRequested, &frame, [&frame]() {
         frame.showMaximized();
         frame.raise();
         frame.activateWindow();
     });
+    QObject::connect(&instance, &VTSingleInstance::openRequested, &opener, &TKyoFileOpener::Open);
+    opener.Open(files);
     // For measuring the start: leave as soon as the start sequence has finished.
     if (qEnvironmentVariableIsSet("VORTANA_EXIT_AFTER_START")) {
         frame.setExitConfirmed(true);

@@ -258,6 +258,10 @@ void TKyoMainFrm::WndMenuDel(QMdiSubWindow *window)
 
 void TKyoMainFrm::MainMenuShow()
 {
+    // A menu asked for just before the exit (an exclusive window closed by it) would outlive the
+    // frame's own clean-up: the compaction at exit lets that request run.
+    if (m_destroying)
+        return;
     if (!m_mainMenu) {
         m_mainMenu = new TKyofrmMainMenu(this);
         QMdiSubWindow *sub = addChildWindow(m_mainMenu, m_mainMenu->windowTitle(), clFixed);

@@ -75,6 +75,9 @@ public:
     // Imports one export file dropped onto the list into the selected folder. The base window takes
     // no files; false when nothing was imported.
     virtual bool LoadFile(const QString &path);
+    // Imports dropped or opened export files one after the other (LoadFile), then says how many were
+    // read and into which folder; refused files have had their own message.
+    void importFiles(const QStringList &paths);
 
     // Puts the window into the frame's window area and window list (a plain top-level window when
     // there is no frame). Returns the frame's window, or nullptr.
@@ -232,9 +235,6 @@ private:
                                 Qt::DropAction *action) const;
     QStringList droppedFiles(TVTFileView *view, const QMimeData *data) const;
     void updatePaste();
-    // Imports dropped or chosen export files one after the other, then says how many were read and
-    // into which folder.
-    void importFiles(const QStringList &paths);
     // Deletes doc through its collection with the progress window the collection asks for; documents
     // that refuse (open in an editor) leave their message for showRefusals().
     void deleteThrough(TVTFiles *files, TVTFile *doc);
