@@ -4,7 +4,9 @@
 #include "WidgetDriver.h"
 #include "calculation/CalcFixture.h"
 
+#include "calculation/TCalcSheet.h"
 #include "calculation/TCalcTable.h"
+#include "ingredients/TTouList.h"
 #include "ui/calculation/TKyoVTCalc.h"
 
 #include <QClipboard>
@@ -83,6 +85,7 @@ private slots:
     void aTableThatCannotBeShownIsReported();
     void namesStayInSightWhileTheFiguresScroll_data();
     void namesStayInSightWhileTheFiguresScroll();
+    void headingsFitTheirColumns();
     void theDaySelectorShowsEachDayOfTheWorkTable_data();
     void theDaySelectorShowsEachDayOfTheWorkTable();
 };
@@ -290,10 +293,18 @@ void TestCalcWindow::namesStayInSightWhileTheFiguresScroll_data()
     QTest::addColumn<QList<int>>("nameColumns");
     QTest::addColumn<int>("firstFigure");
     QTest::addColumn<bool>("changeBasis");
-    QTest::newRow("food groups: major and minor group") << QStringLiteral("群別集計表") << QList<int>{0, 1} << 2 << false;
-    QTest::newRow("diabetes: food and ingredient") << QStringLiteral("糖尿病交換表") << QList<int>{1, 2} << 3 << false;
+    QTest::addColumn<int>("width");
+    QTest::addColumn<bool>("fixedShown");
+    QTest::newRow("food groups: major and minor group")
+        << QStringLiteral("群別集計表") << QList<int>{0, 1} << 2 << false << 560 << true;
+    QTest::newRow("diabetes: food and ingredient")
+        << QStringLiteral("糖尿病交換表") << QList<int>{1, 2} << 3 << false << 820 << true;
     QTest::newRow("kidney, basis changed after scrolling")
-        << QStringLiteral("腎臓病交換表") << QList<int>{1, 2} << 3 << true;
+        << QStringLiteral("腎臓病交換表") << QList<int>{1, 2} << 3 << true << 820 << true;
+    // A long ingredient name in a window too narrow for the names and figures beside them: the
+    // names scroll with the rest.
+    QTest::newRow("long names, narrow window")
+        << QStringLiteral("糖尿病交換表") << QList<int>{1, 2} << 3 << false << 560 << false;
 }
 
 void TestCalcWindow::namesStayInSightWhileTheFiguresScroll()
@@ -302,14 +313,19 @@ void TestCalcWindow::namesStayInSightWhileTheFiguresScroll()
     QFETCH(QList<int>, nameColumns);
     QFETCH(int, firstFigure);
     QFETCH(bool, changeBasis);
+    QFETCH(int, width);
+    QFETCH(bool, fixedShown);
     CalcFixture f;
     QVERIFY(f.ok());
     calculateSetMenu(f);
+    if (!fixedShown)
+        f.exec(QStringLiteral("UPDATE Zmst SET Name = ? WHERE PecNo = 900041"),
+               {QStringLiteral("こむぎ　［即席めん類］　中華スタイル即席カップめん　油揚げ　しょうゆ味　調理後全体")});
     QWidget editor;
     TKyoVTCalc *w = TKyoVTCalc::ShowFor(&editor, setMenuFlags());
     QVERIFY(QTest::qWaitForWindowExposed(w));
-    // Narrow and low, so that the grid scrolls both ways.
-    w->resize(560, 200);
+    // Low, and narrower than the grid, so that the grid scrolls both ways.
+    w->resize(width, 250);
     clickTab(*w, tab);
     TCalcGrid *grid = nullptr;
     for (TVTCalc::Tab t : {TVTCalc::tbGroups, TVTCalc::tbDiabetes, TVTCalc::tbKidney})
@@ -332,16 +348,22 @@ void TestCalcWindow::namesStayInSightWhileTheFiguresScroll()
 
     // In the grid itself the names have scrolled (at least partly) out of sight...
     QVERIFY(grid->columnViewportPosition(nameColumns.first()) < 0);
-    // ...and the fixed part shows them at the left edge, under the same heading, on the same rows.
     QTableView *fixed = grid->frozenView();
+    int namesWidth = 0;
+    for (int c : nameColumns)
+        namesWidth += grid->columnWidth(c);
+    QCOMPARE(namesWidth <= grid->viewport()->width() * 2 / 3, fixedShown);
+    if (!fixedShown) {
+        QVERIFY(!fixed->isVisible());
+        QVERIFY(!grid->frozenInUse());
+        return;
+    }
+    // ...and the fixed part shows them at the left edge, under the same heading, on the same rows.
     QVERIFY(fixed->isVisible());
     QCOMPARE(fixed->x(), grid->viewport()->x());
     QCOMPARE(fixed->horizontalHeader()->height(), grid->horizontalHeader()->height());
     QCOMPARE(fixed->verticalScrollBar()->value(), grid->verticalScrollBar()->value());
-    int width = 0;
-    for (int c : nameColumns)
-        width += grid->columnWidth(c);
-    QCOMPARE(fixed->width(), width);
+    QCOMPARE(fixed->width(), namesWidth);
     QVERIFY(fixed->isColumnHidden(firstFigure));
     const int lastRow = grid->rowCount() - 1;
     for (int c : nameColumns) {
@@ -351,7 +373,13 @@ void TestCalcWindow::namesStayInSightWhileTheFiguresScroll()
         // The last row (the total) is in sight at the bottom; what lies at its place in the
         // window is the fixed part's cell of that row and column.
         const QRect cell = fixed->visualRect(fixed->model()->index(lastRow, c));
-        QVERIFY(fixed->viewport()->rect().contains(cell));
+        QVERIFY2(fixed->viewport()->rect().contains(cell),
+                 qPrintable(QStringLiteral("%1 %2 %3 %4 in %5 %6; grid %7 header %8/%9 scroll %10/%11")
+                                .arg(cell.x()).arg(cell.y()).arg(cell.width()).arg(cell.height())
+                                .arg(fixed->viewport()->width()).arg(fixed->viewport()->height())
+                                .arg(grid->viewport()->height()).arg(grid->horizontalHeader()->height())
+                                .arg(fixed->horizontalHeader()->height()).arg(fixed->verticalScrollBar()->value())
+                                .arg(fixed->verticalScrollBar()->maximum())));
         const QPoint inGrid = fixed->viewport()->mapTo(grid, cell.center());
         QCOMPARE(grid->childAt(inGrid), fixed->viewport());
         QCOMPARE(fixed->indexAt(cell.center()).data().toString(), grid->item(lastRow, c)->text());
@@ -360,6 +388,50 @@ void TestCalcWindow::namesStayInSightWhileTheFiguresScroll()
     // The meal column stays out of sight in the fixed part as in the grid.
     if (tab != QStringLiteral("群別集計表"))
         QVERIFY(fixed->isColumnHidden(0));
+}
+
+void TestCalcWindow::headingsFitTheirColumns()
+{
+    CalcFixture f;
+    QVERIFY(f.ok());
+    // A description as long as the standard tables' longest (too long for two lines), and one that
+    // two lines hold.
+    f.exec(QStringLiteral("UPDATE tounyou_m SET name2 = ? WHERE jun = 6"),
+           {QStringLiteral("野菜（炭水化物の多い一部の野菜を除く）・海藻・きのこ・こんにゃく")});
+    f.exec(QStringLiteral("UPDATE tounyou_m SET name2 = ? WHERE jun = 1"), {QStringLiteral("穀物・いも・炭水化物の多い野菜")});
+    TTouList groups(f.db());
+    TTouList::setInstance(&groups);
+    calculateSetMenu(f);
+    QWidget editor;
+    TKyoVTCalc *w = TKyoVTCalc::ShowFor(&editor, setMenuFlags());
+    QVERIFY(QTest::qWaitForWindowExposed(w));
+    int broken = 0;
+    int shortened = 0;
+    for (TVTCalc::Tab t : {TVTCalc::tbGroups, TVTCalc::tbDiabetes, TVTCalc::tbKidney}) {
+        TCalcGrid *grid = w->grid(t);
+        const QFontMetrics metrics = grid->horizontalHeader()->fontMetrics();
+        const TCalcSheet sheet = w->Sheet(t);
+        for (int c = 0; c < grid->columnCount(); ++c) {
+            if (grid->isColumnHidden(c))
+                continue;
+            const QTableWidgetItem *head = grid->horizontalHeaderItem(c);
+            const QString full = sheet.Cell(1, c).isEmpty() ? sheet.Cell(0, c) : sheet.Cell(0, c) + u'\n' + sheet.Cell(1, c);
+            for (const QString &line : head->text().split(u'\n'))
+                QVERIFY2(metrics.horizontalAdvance(line) <= grid->columnWidth(c), qPrintable(line));
+            if (head->text() == full)
+                continue;
+            // Changed to fit: the whole heading is the tip; a broken heading keeps every character.
+            QCOMPARE(head->toolTip(), full);
+            if (head->text().contains(QChar(0x2026))) {
+                ++shortened;
+            } else {
+                QCOMPARE(QString(head->text()).remove(u'\n'), QString(full).remove(u'\n'));
+                ++broken;
+            }
+        }
+    }
+    QVERIFY(broken > 0);
+    QVERIFY(shortened > 0);
 }
 
 void TestCalcWindow::theDaySelectorShowsEachDayOfTheWorkTable_data()

@@ -54,6 +54,7 @@
 #include <QTreeWidget>
 #include <QMdiArea>
 #include <QMdiSubWindow>
+#include <QScrollBar>
 #include <QProcess>
 #include <QTabWidget>
 #include <QTableView>
@@ -438,6 +439,11 @@ int main(int argc, char **argv)
             frameWindow(calc)->resize(1100, 620);
             frameWindow(calc)->move(10, 10);
             save(frameWindow(calc), QStringLiteral("15-calc-groups"));
+            // Scrolled to the last nutrients: the group names stay at the left.
+            QScrollBar *sideways = calc->grid(TVTCalc::tbGroups)->horizontalScrollBar();
+            sideways->setValue(sideways->maximum());
+            save(frameWindow(calc), QStringLiteral("15-calc-groups-scrolled"));
+            sideways->setValue(0);
             calc->tabs()->setCurrentIndex(1);
             save(frameWindow(calc), QStringLiteral("16-calc-diabetes"));
             calc->tabs()->setCurrentIndex(2);

@@ -61,8 +61,15 @@ void TCalcGrid::syncFrozenColumns()
     for (int r = 0; r < model()->rowCount(); ++r)
         m_frozen->setRowHeight(r, rowHeight(r));
     m_frozen->horizontalHeader()->setDefaultAlignment(horizontalHeader()->defaultAlignment());
-    m_frozen->setVisible(frozenWidth() > 0);
     updateFrozenGeometry();
+}
+
+bool TCalcGrid::frozenInUse() const
+{
+    // In a window too narrow for the names and some figures beside them the fixed part would hide
+    // the figures for good: then the whole grid scrolls.
+    const int width = frozenWidth();
+    return width > 0 && width <= viewport()->width() * 2 / 3;
 }
 
 int TCalcGrid::frozenWidth() const
@@ -77,6 +84,7 @@ int TCalcGrid::frozenWidth() const
 
 void TCalcGrid::updateFrozenGeometry()
 {
+    m_frozen->setVisible(frozenInUse());
     const int header = horizontalHeader()->isVisible() ? horizontalHeader()->height() : 0;
     m_frozen->horizontalHeader()->setFixedHeight(header);
     m_frozen->setGeometry(viewport()->x(), frameWidth(), frozenWidth(), viewport()->height() + header);
@@ -100,7 +108,7 @@ QModelIndex TCalcGrid::moveCursor(CursorAction cursorAction, Qt::KeyboardModifie
 {
     const QModelIndex current = QTableWidget::moveCursor(cursorAction, modifiers);
     // Moving left onto a cell hidden under the fixed part scrolls it out from under it.
-    if (cursorAction == MoveLeft && current.column() >= m_frozenCount) {
+    if (cursorAction == MoveLeft && frozenInUse() && current.column() >= m_frozenCount) {
         const int left = visualRect(current).topLeft().x();
         const int fixed = frozenWidth();
         if (left < fixed) {
@@ -115,7 +123,7 @@ void TCalcGrid::scrollTo(const QModelIndex &index, ScrollHint hint)
 {
     // The fixed columns are always in sight: for a cell of theirs only the rows scroll, the figures
     // stay where they are.
-    if (index.column() >= m_frozenCount) {
+    if (index.column() >= m_frozenCount || !frozenInUse()) {
         QTableWidget::scrollTo(index, hint);
         return;
     }

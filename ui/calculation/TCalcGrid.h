@@ -21,6 +21,9 @@ public:
 
     // The view that shows the fixed columns.
     QTableView *frozenView() const { return m_frozen; }
+    // Whether the fixed part is shown: not when the names would take more than two thirds of the
+    // grid's width (the whole grid scrolls then).
+    bool frozenInUse() const;
 
     // Brings the fixed part in line with the grid after its columns were rebuilt or hidden.
     void syncFrozenColumns();

@@ -11,6 +11,7 @@
 #include <QClipboard>
 #include <QCloseEvent>
 #include <QComboBox>
+#include <QFontMetrics>
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QLabel>
@@ -209,6 +210,39 @@ TCalcSheet TVTCalc::Sheet(Tab tab) const
     return TCalcSheet::Exchange(*table, day, DishCaption());
 }
 
+QString TVTCalc::FitHeading(const QString &heading, const QFontMetrics &metrics, int room)
+{
+    QStringList shown;
+    for (const QString &line : heading.split(u'\n')) {
+        if (metrics.horizontalAdvance(line) <= room) {
+            shown.append(line);
+            continue;
+        }
+        // Two lines as even as can be, preferring a break after "・" or a blank.
+        int best = -1;
+        int bestWidth = 0;
+        bool bestAtMark = false;
+        for (int i = 1; i < line.size(); ++i) {
+            if (line.at(i).isLowSurrogate())
+                continue;
+            const int width = qMax(metrics.horizontalAdvance(line.left(i)), metrics.horizontalAdvance(line.mid(i)));
+            if (width > room)
+                continue;
+            const bool atMark = line.at(i - 1) == u'・' || line.at(i - 1).isSpace();
+            if (best < 0 || (atMark && !bestAtMark) || (atMark == bestAtMark && width < bestWidth)) {
+                best = i;
+                bestWidth = width;
+                bestAtMark = atMark;
+            }
+        }
+        if (best > 0)
+            shown << line.left(best).trimmed() << line.mid(best).trimmed();
+        else
+            shown.append(metrics.elidedText(line, Qt::ElideRight, room));
+    }
+    return shown.join(u'\n');
+}
+
 void TVTCalc::fill(Tab tab)
 {
     TCalcGrid *grid = m_grids[tab];
@@ -247,11 +281,30 @@ void TVTCalc::fill(Tab tab)
     }
     grid->resizeColumnsToContents();
     // A long group description would make its column as wide as the text: figure columns keep a
-    // figure's width, and the whole heading shows as a tip.
-    const int figureWidth = grid->fontMetrics().horizontalAdvance(QStringLiteral("00000.00")) + 16;
+    // figure's width, and a heading wider than that is broken over a further line or, failing
+    // that, shortened with "…"; the whole heading shows as a tip. Names keep to a width that
+    // leaves room for figures beside them; a longer name shows whole as a tip.
+    const QFontMetrics cellMetrics = grid->fontMetrics();
+    const int figureWidth = cellMetrics.horizontalAdvance(QStringLiteral("00000.00")) + 16;
+    const int unitWidth = cellMetrics.horizontalAdvance(QStringLiteral("000.0")) + 16;
+    const int nameWidth = cellMetrics.horizontalAdvance(QString(30, QChar(0x3042))) + 16;
+    const QFontMetrics headMetrics = grid->horizontalHeader()->fontMetrics();
     for (int c = 0; c < sheet.ColCount(); ++c) {
-        if (sheet.Numeric.value(c) && grid->columnWidth(c) > figureWidth) {
-            grid->setColumnWidth(c, figureWidth);
+        const bool figures = sheet.Numeric.value(c);
+        // Figure columns of one even width at least, so that the columns of units line up.
+        if (figures && grid->columnWidth(c) < unitWidth)
+            grid->setColumnWidth(c, unitWidth);
+        const int limit = figures ? figureWidth : nameWidth;
+        if (grid->columnWidth(c) <= limit)
+            continue;
+        grid->setColumnWidth(c, limit);
+        if (!figures)
+            for (int r = 0; r < grid->rowCount(); ++r)
+                if (QTableWidgetItem *item = grid->item(r, c))
+                    item->setToolTip(item->text());
+        const QString shown = FitHeading(headings.at(c), headMetrics, limit - 8);
+        if (shown != headings.at(c)) {
+            grid->horizontalHeaderItem(c)->setText(shown);
             grid->horizontalHeaderItem(c)->setToolTip(headings.at(c));
         }
     }

@@ -11,6 +11,7 @@
 #include <memory>
 
 class QComboBox;
+class QFontMetrics;
 class QLabel;
 class QPushButton;
 class QSpinBox;
@@ -67,6 +68,10 @@ public:
     QString CopyText() const;
     // The texts a tab shows.
     TCalcSheet Sheet(Tab tab) const;
+
+    // A grid heading for a column room pixels wide in metrics: each line that is too wide is broken
+    // once where both halves fit, preferring a break after "・" or a blank, else shortened with "…".
+    static QString FitHeading(const QString &heading, const QFontMetrics &metrics, int room);
 
     // How a printed report is opened (default: the desktop's PDF viewer). For scripted runs.
     static void setPdfOpener(TPDFViewer::Opener opener);
