@@ -8,8 +8,11 @@ and again on fresh copies, killing it after a random delay. After each kill:
 
   * the next start of the program opens the folder (`vortana foodlib list --all`);
   * every database passes PRAGMA integrity_check;
-  * the documents (foods, set menus, their lines; save times left out) are wholly as before or
-    wholly as after, read both from the tables and through `foodlib show` / `setlib show`;
+  * each document (a food with its lines, a set menu with its foods and their lines; save times
+    left out) is wholly as before or wholly as after, read from the tables, and when the whole
+    library is one or the other, also through `foodlib show` / `setlib show` (a delete of a folder
+    goes document by document, so a kill inside it may leave some documents gone and some not:
+    counted as "mixed");
   * no food line, and no line of a food in a set menu, points at a missing ingredient or food;
   * a backup file under its own name is complete (every packed file matches its digest).
 
@@ -73,6 +76,32 @@ def table_state(data):
     ]:
         state[name] = sql(data, query)
     return state
+
+
+def documents(state):
+    """Each document with its own rows: a food with its lines, a set menu with its foods and their lines."""
+    docs = {}
+    for row in state["Ry_Lib"]:
+        docs[("food", row[0])] = (row, tuple(r for r in state["Ry_Lib_s"] if r[0] == row[0]))
+    for row in state["Ko_Lib"]:
+        docs[("setmenu", row[0])] = (row, tuple(r for r in state["Ko_Lib_Ry"] if r[0] == row[0]),
+                                     tuple(r for r in state["Ko_Lib_Ry_s"] if r[0] == row[0]))
+    return docs
+
+
+def classify(state, before, after):
+    """"before", "after", "mixed" (each document wholly before or after, some of each: a multi-document
+    operation cut between documents), or the list of documents that are neither."""
+    if state == before:
+        return "before"
+    if state == after:
+        return "after"
+    d, b, a = documents(state), documents(before), documents(after)
+    torn = [k for k in set(d) | set(b) | set(a) if d.get(k) != b.get(k) and d.get(k) != a.get(k)]
+    if torn:
+        return sorted(torn)
+    # Rows outside any document (lines of a food that is gone) are caught by the dangling check.
+    return "mixed"
 
 
 def strip_dates(value):
@@ -248,8 +277,8 @@ def main():
         attempts = {n: a.kills // len(names) + (1 if i < a.kills % len(names) else 0) for i, n in enumerate(names)}
         totals = {"runs": 0, "kills": 0, "finished": 0, "failures": 0}
         print("seed %d, %d operations, %d kill attempts" % (seed, len(names), a.kills))
-        print("%-16s %5s %5s %8s %8s %10s %8s" % ("operation", "runs", "kills", "finished", "failures",
-                                                 "as before", "full s"))
+        print("%-16s %5s %5s %8s %8s %10s %6s %8s" % ("operation", "runs", "kills", "finished", "failures",
+                                                     "as before", "mixed", "full s"))
         for name in names:
             args = ops[name]
             show = not a.no_show
@@ -273,7 +302,7 @@ def main():
             before_shown = shown_state(sweep, base, foods, sets) if show else None
             after_shown = shown_state(sweep, d, foods, sets) if show else None
 
-            counts = {"runs": 0, "kills": 0, "finished": 0, "failures": 0, "before": 0}
+            counts = {"runs": 0, "kills": 0, "finished": 0, "failures": 0, "before": 0, "mixed": 0}
             for _ in range(attempts[name]):
                 d, argv, sc = fresh()
                 # The start (opening the databases) takes most of a short run, and the commits and file
@@ -296,16 +325,17 @@ def main():
                     problems += integrity(d)
                     if not problems:
                         problems += dangling(d)
-                        state = table_state(d)
-                        if state == before:
+                        state = classify(table_state(d), before, after)
+                        expected = None
+                        if state == "before":
                             counts["before"] += 1
                             expected = before_shown
-                        elif state == after:
+                        elif state == "after":
                             expected = after_shown
+                        elif state == "mixed":
+                            counts["mixed"] += 1
                         else:
-                            diff = [k for k in state if state[k] != before[k] and state[k] != after[k]]
-                            problems.append("documents neither before nor after (%s)" % ", ".join(diff))
-                            expected = None
+                            problems.append("documents neither wholly before nor after: %s" % state)
                         if show and expected is not None:
                             got = shown_state(sweep, d, foods, sets)
                             if got != expected:
@@ -323,8 +353,8 @@ def main():
                     if a.keep:
                         dest = os.path.join(a.keep, "%s-%d" % (name, counts["runs"]))
                         shutil.copytree(d, dest, dirs_exist_ok=True)
-            print("%-16s %5d %5d %8d %8d %10d %8.2f" % (name, counts["runs"], counts["kills"], counts["finished"],
-                                                       counts["failures"], counts["before"], full))
+            print("%-16s %5d %5d %8d %8d %10d %6d %8.2f" % (name, counts["runs"], counts["kills"], counts["finished"],
+                                                           counts["failures"], counts["before"], counts["mixed"], full))
             sys.stdout.flush()
             for k in totals:
                 totals[k] += counts[k]
