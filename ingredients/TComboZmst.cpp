@@ -171,6 +171,33 @@ QString TComboZmst::comboText(int row) const
     return code(row) + u'\u3000' + name(row);
 }
 
+QStringView TComboZmst::codeView(int row) const
+{
+    return QStringView(m_text).mid(m_rows[row].codeAt, m_rows[row].nameAt - m_rows[row].codeAt);
+}
+
+int TComboZmst::CodeZaiFilter(const QString &text, int pecNo, int current) const
+{
+    if (pecNo > 0) {
+        const int row = rowOfPecNo(pecNo);
+        if (row >= 0 && codeView(row) == text)
+            return pecNo;
+    }
+    // The rows are ordered by number (then record number): the first number not below the text is the
+    // first that can start with it.
+    int lo = 0, hi = int(m_rows.size());
+    while (lo < hi) {
+        const int mid = (lo + hi) / 2;
+        if (codeView(mid).compare(QStringView(text)) < 0)
+            lo = mid + 1;
+        else
+            hi = mid;
+    }
+    if (lo < int(m_rows.size()) && codeView(lo).startsWith(text))
+        return m_rows[lo].PecNo;
+    return current;
+}
+
 int TComboZmst::CodeZaiFilter(QSqlDatabase db, const QString &text, int pecNo, int current)
 {
     QSqlQuery q(db);

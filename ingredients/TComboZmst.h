@@ -44,6 +44,8 @@ public:
     // with text; current when nothing matches. The text is a bound value; LIKE wildcards in it are
     // taken literally.
     static int CodeZaiFilter(QSqlDatabase db, const QString &text, int pecNo, int current);
+    // The same rule over the list in memory (the list is in the view's order): no query per keystroke.
+    int CodeZaiFilter(const QString &text, int pecNo, int current) const;
 
 private:
     struct Row
@@ -55,6 +57,7 @@ private:
     // Tells whether the foods changed: a counter kept by triggers of this connection and the version of
     // the master's file; empty when it cannot be kept (the list is then read every time).
     static QString masterVersion(QSqlDatabase db);
+    QStringView codeView(int row) const;
 
     QString m_text;
     std::vector<Row> m_rows;

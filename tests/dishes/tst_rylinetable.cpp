@@ -58,6 +58,8 @@ private slots:
     void lineWithoutUnitIsShownAndKept();
     void lookupListIsReadAgainOnlyAfterAChange_data();
     void lookupListIsReadAgainOnlyAfterAChange();
+    void positioningInMemoryFollowsTheQuery_data();
+    void positioningInMemoryFollowsTheQuery();
 };
 
 void TestRyLineTable::typedNumberTakesFirstFoodStartingWithIt()
@@ -350,6 +352,36 @@ void TestRyLineTable::lookupListIsReadAgainOnlyAfterAChange()
     QCOMPARE(now->data(now->index(r, 0)).toString(), now->comboText(r));
     const int last = now->rowCount() - 1;
     QCOMPARE(now->comboText(last), s.scalar(QStringLiteral("SELECT ComboTxt FROM ComboZmst ORDER BY Code DESC, PecNo DESC LIMIT 1")).toString());
+}
+
+void TestRyLineTable::positioningInMemoryFollowsTheQuery_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<bool>("withPecNo"); // the record number of the food found by the text itself
+    for (const char *t : {"", "0", "01", "010", "1001", "06061", "1", "17", "18", "2", "99999", "%", "0_", "\\"}) {
+        QTest::newRow(t) << QString::fromLatin1(t) << false;
+        QTest::newRow(qPrintable(QStringLiteral("%1 with its record number").arg(QLatin1StringView(t)))) << QString::fromLatin1(t) << true;
+    }
+}
+
+// The pop-up positions from the list in memory by the rule of the positioning query.
+void TestRyLineTable::positioningInMemoryFollowsTheQuery()
+{
+    QFETCH(QString, text);
+    QFETCH(bool, withPecNo);
+    TestSession s;
+    TComboZmst list;
+    QVERIFY(list.load(s.db()));
+    int pecNo = 0;
+    if (withPecNo) {
+        // The last food with the number the text begins, so that the exact match is not simply the first.
+        pecNo = s.scalar(QStringLiteral("SELECT PecNo FROM ComboZmst WHERE Code = (SELECT Code FROM ComboZmst WHERE Code LIKE ? "
+                                        "ORDER BY Code LIMIT 1) ORDER BY PecNo DESC LIMIT 1"),
+                         {text + u'%'}).toInt();
+        if (pecNo > 0)
+            text = s.scalar(QStringLiteral("SELECT Code FROM ComboZmst WHERE PecNo = ?"), {pecNo}).toString();
+    }
+    QCOMPARE(list.CodeZaiFilter(text, pecNo, 7), TComboZmst::CodeZaiFilter(s.db(), text, pecNo, 7));
 }
 
 QTEST_GUILESS_MAIN(TestRyLineTable)

@@ -80,7 +80,9 @@ void TFindZaiLite::select(int pecNo)
 
 int TFindZaiLite::CodeZaiFilter(const QString &text, int pecNo)
 {
-    const int k = TComboZmst::CodeZaiFilter(m_db, text, pecNo, currentPecNo());
+    // The list in memory when it could be read, the database otherwise.
+    const int k = m_foods->rowCount() > 0 ? m_foods->CodeZaiFilter(text, pecNo, currentPecNo())
+                                          : TComboZmst::CodeZaiFilter(m_db, text, pecNo, currentPecNo());
     if (!m_search->text().isEmpty()) {
         const QSignalBlocker block(m_search);
         m_search->clear();
