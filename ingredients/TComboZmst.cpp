@@ -1,7 +1,10 @@
 #include "ingredients/TComboZmst.h"
 
+#include <QRandomGenerator>
 #include <QSqlError>
 #include <QSqlQuery>
+
+#include <algorithm>
 
 TComboZmst::TComboZmst(QObject *parent) : QAbstractListModel(parent) {}
 
@@ -9,29 +12,99 @@ bool TComboZmst::load(QSqlDatabase db)
 {
     QSqlQuery q(db);
     q.setForwardOnly(true);
-    if (!q.exec(QStringLiteral("SELECT Code, PecNo, name, ComboTxt FROM ComboZmst ORDER BY Code, PecNo"))) {
+    if (!q.exec(QStringLiteral("SELECT Code, PecNo, name FROM ComboZmst ORDER BY Code, PecNo"))) {
         m_lastError = q.lastError().text();
         return false;
     }
-    QList<Food> foods;
-    foods.reserve(4096);
-    while (q.next())
-        foods.append({q.value(0).toString(), q.value(1).toInt(), q.value(2).toString(), q.value(3).toString()});
+    QString text;
+    std::vector<Row> rows;
+    text.reserve(64 * 1024);
+    rows.reserve(4096);
+    while (q.next()) {
+        Row r;
+        r.PecNo = q.value(1).toInt();
+        r.codeAt = int(text.size());
+        text += q.value(0).toString();
+        r.nameAt = int(text.size());
+        text += q.value(2).toString();
+        rows.push_back(r);
+    }
+    if (q.lastError().isValid()) {
+        m_lastError = q.lastError().text();
+        return false;
+    }
+    std::vector<std::pair<int, int>> byPecNo;
+    byPecNo.reserve(rows.size());
+    for (int i = 0; i < int(rows.size()); ++i)
+        byPecNo.emplace_back(rows[i].PecNo, i);
+    std::sort(byPecNo.begin(), byPecNo.end());
     beginResetModel();
-    m_foods = std::move(foods);
-    m_rowOfPecNo.clear();
-    m_rowOfPecNo.reserve(m_foods.size());
-    for (int i = 0; i < m_foods.size(); ++i)
-        m_rowOfPecNo.insert(m_foods.at(i).PecNo, i);
+    m_text = std::move(text);
+    m_rows = std::move(rows);
+    m_byPecNo = std::move(byPecNo);
     endResetModel();
     return true;
 }
 
+QString TComboZmst::masterVersion(QSqlDatabase db)
+{
+    QSqlQuery q(db);
+    q.setForwardOnly(true);
+    if (!q.exec(QStringLiteral("SELECT n, schema FROM temp.ComboZmstVersion"))) {
+        // First use on this connection: a counter the triggers move on every change of the listed
+        // columns, started at a random value so that a new connection never meets an old count.
+        QString schema;
+        if (!q.exec(QStringLiteral("SELECT name FROM pragma_database_list")))
+            return QString();
+        QStringList schemas;
+        while (q.next())
+            schemas.append(q.value(0).toString());
+        for (const QString &s : schemas) {
+            QSqlQuery t(db);
+            QString quoted = s;
+            quoted.replace(u'"', QStringLiteral("\"\""));
+            if (t.exec(QStringLiteral("SELECT 1 FROM \"%1\".sqlite_master WHERE type = 'table' AND name = 'Zmst'").arg(quoted)) && t.next()) {
+                schema = s;
+                break;
+            }
+        }
+        if (schema.isEmpty())
+            return QString();
+        const QStringList setUp = {
+            QStringLiteral("CREATE TEMP TABLE ComboZmstVersion (n INTEGER, schema TEXT)"),
+            QStringLiteral("CREATE TEMP TRIGGER ComboZmstInserted AFTER INSERT ON Zmst BEGIN UPDATE ComboZmstVersion SET n = n + 1; END"),
+            QStringLiteral("CREATE TEMP TRIGGER ComboZmstDeleted AFTER DELETE ON Zmst BEGIN UPDATE ComboZmstVersion SET n = n + 1; END"),
+            QStringLiteral("CREATE TEMP TRIGGER ComboZmstUpdated AFTER UPDATE OF Code, PecNo, Name ON Zmst "
+                           "BEGIN UPDATE ComboZmstVersion SET n = n + 1; END"),
+        };
+        for (const QString &sql : setUp)
+            if (!q.exec(sql))
+                return QString();
+        q.prepare(QStringLiteral("INSERT INTO ComboZmstVersion (n, schema) VALUES (?, ?)"));
+        q.addBindValue(qint64(QRandomGenerator::global()->bounded(Q_INT64_C(1) << 52)));
+        q.addBindValue(schema);
+        if (!q.exec() || !q.exec(QStringLiteral("SELECT n, schema FROM temp.ComboZmstVersion")))
+            return QString();
+    }
+    if (!q.next())
+        return QString();
+    const QString n = q.value(0).toString();
+    QString schema = q.value(1).toString();
+    schema.replace(u'"', QStringLiteral("\"\""));
+    q.finish();
+    // Commits of other connections (the command line, a second program) show in the file's version.
+    if (!q.exec(QStringLiteral("PRAGMA \"%1\".data_version").arg(schema)) || !q.next())
+        return QString();
+    return n + u'/' + q.value(0).toString();
+}
+
 std::shared_ptr<TComboZmst> TComboZmst::shared(QSqlDatabase db, QString *error)
 {
-    static std::weak_ptr<TComboZmst> current;
-    if (std::shared_ptr<TComboZmst> list = current.lock())
-        return list;
+    static std::shared_ptr<TComboZmst> current;
+    static QString currentVersion;
+    const QString version = masterVersion(db);
+    if (current && !version.isEmpty() && version == currentVersion)
+        return current;
     auto list = std::make_shared<TComboZmst>();
     if (!list->load(db)) {
         if (error)
@@ -39,28 +112,29 @@ std::shared_ptr<TComboZmst> TComboZmst::shared(QSqlDatabase db, QString *error)
         return nullptr;
     }
     current = list;
+    currentVersion = version;
     return list;
 }
 
 int TComboZmst::rowCount(const QModelIndex &parent) const
 {
-    return parent.isValid() ? 0 : int(m_foods.size());
+    return parent.isValid() ? 0 : int(m_rows.size());
 }
 
 QVariant TComboZmst::data(const QModelIndex &index, int role) const
 {
-    const Food *f = food(index.row());
-    if (!f || index.column() != 0)
+    const int row = index.row();
+    if (row < 0 || row >= int(m_rows.size()) || index.column() != 0)
         return QVariant();
     switch (role) {
     case Qt::DisplayRole:
-        return f->ComboTxt;
+        return comboText(row);
     case PecNoRole:
-        return f->PecNo;
+        return m_rows[row].PecNo;
     case CodeRole:
-        return f->Code;
+        return code(row);
     case NameRole:
-        return f->Name;
+        return name(row);
     default:
         return QVariant();
     }
@@ -68,17 +142,60 @@ QVariant TComboZmst::data(const QModelIndex &index, int role) const
 
 int TComboZmst::rowOfPecNo(int pecNo) const
 {
-    return m_rowOfPecNo.value(pecNo, -1);
+    const auto it = std::lower_bound(m_byPecNo.begin(), m_byPecNo.end(), std::make_pair(pecNo, 0));
+    return it != m_byPecNo.end() && it->first == pecNo ? it->second : -1;
 }
 
-const TComboZmst::Food *TComboZmst::food(int row) const
+int TComboZmst::pecNo(int row) const
 {
-    return row >= 0 && row < m_foods.size() ? &m_foods.at(row) : nullptr;
+    return row >= 0 && row < int(m_rows.size()) ? m_rows[row].PecNo : 0;
 }
 
-const TComboZmst::Food *TComboZmst::foodOf(int pecNo) const
+QString TComboZmst::code(int row) const
 {
-    return food(rowOfPecNo(pecNo));
+    if (row < 0 || row >= int(m_rows.size()))
+        return QString();
+    return m_text.mid(m_rows[row].codeAt, m_rows[row].nameAt - m_rows[row].codeAt);
+}
+
+QString TComboZmst::name(int row) const
+{
+    if (row < 0 || row >= int(m_rows.size()))
+        return QString();
+    const int end = row + 1 < int(m_rows.size()) ? m_rows[row + 1].codeAt : int(m_text.size());
+    return m_text.mid(m_rows[row].nameAt, end - m_rows[row].nameAt);
+}
+
+QString TComboZmst::comboText(int row) const
+{
+    return code(row) + u'\u3000' + name(row);
+}
+
+QStringView TComboZmst::codeView(int row) const
+{
+    return QStringView(m_text).mid(m_rows[row].codeAt, m_rows[row].nameAt - m_rows[row].codeAt);
+}
+
+int TComboZmst::CodeZaiFilter(const QString &text, int pecNo, int current) const
+{
+    if (pecNo > 0) {
+        const int row = rowOfPecNo(pecNo);
+        if (row >= 0 && codeView(row) == text)
+            return pecNo;
+    }
+    // The rows are ordered by number (then record number): the first number not below the text is the
+    // first that can start with it.
+    int lo = 0, hi = int(m_rows.size());
+    while (lo < hi) {
+        const int mid = (lo + hi) / 2;
+        if (codeView(mid).compare(QStringView(text)) < 0)
+            lo = mid + 1;
+        else
+            hi = mid;
+    }
+    if (lo < int(m_rows.size()) && codeView(lo).startsWith(text))
+        return m_rows[lo].PecNo;
+    return current;
 }
 
 int TComboZmst::CodeZaiFilter(QSqlDatabase db, const QString &text, int pecNo, int current)

@@ -1,36 +1,31 @@
 #pragma once
 
 #include <QAbstractListModel>
-#include <QHash>
-#include <QList>
 #include <QSqlDatabase>
 #include <QString>
 
 #include <memory>
+#include <utility>
+#include <vector>
 
 // The foods of the lookup view ComboZmst in food-number order, as the lookup pop-up lists them (the
-// display text is ComboTxt), with the positioning rule for a typed food number.
+// display text is ComboTxt: the number, a full-width space and the name), with the positioning rule for
+// a typed food number.
 //
-// load() reads the whole view once; the list is then kept in memory (the master does not change while
-// an editor is open: the ingredient window needs every other window closed).
+// load() reads the view in one pass into one text buffer (numbers and names back to back) and a table
+// of offsets; the texts the list shows are made only for the rows it paints.
 class TComboZmst : public QAbstractListModel
 {
     Q_OBJECT
 public:
-    struct Food
-    {
-        QString Code;
-        int PecNo = 0;
-        QString Name;
-        QString ComboTxt;
-    };
     enum Roles { PecNoRole = Qt::UserRole + 1, CodeRole, NameRole };
 
     explicit TComboZmst(QObject *parent = nullptr);
 
     [[nodiscard]] bool load(QSqlDatabase db);
-    // One list for every editor open at the same time: read when the first asks, freed with the last.
-    // nullptr with *error when the view cannot be read.
+    // The list every editor uses, read once in a session and read again only when the foods of the
+    // master changed since (on this connection, or committed by another program). nullptr with *error
+    // when the view cannot be read.
     static std::shared_ptr<TComboZmst> shared(QSqlDatabase db, QString *error = nullptr);
     QString lastError() const { return m_lastError; }
 
@@ -39,17 +34,33 @@ public:
 
     // The row of the food with this record number, -1 when the view has none.
     int rowOfPecNo(int pecNo) const;
-    const Food *food(int row) const;
-    const Food *foodOf(int pecNo) const;
+    int pecNo(int row) const;
+    QString code(int row) const;
+    QString name(int row) const;
+    QString comboText(int row) const;
 
     // The food the pop-up goes to for a typed number (placeholders of unused numbers are not foods): the food with exactly that number and that record
     // number when pecNo > 0 and there is one, otherwise the first food (by number) whose number starts
     // with text; current when nothing matches. The text is a bound value; LIKE wildcards in it are
     // taken literally.
     static int CodeZaiFilter(QSqlDatabase db, const QString &text, int pecNo, int current);
+    // The same rule over the list in memory (the list is in the view's order): no query per keystroke.
+    int CodeZaiFilter(const QString &text, int pecNo, int current) const;
 
 private:
-    QList<Food> m_foods;
-    QHash<int, int> m_rowOfPecNo;
+    struct Row
+    {
+        int PecNo;
+        int codeAt; // the name follows the number and ends where the next row's number starts
+        int nameAt;
+    };
+    // Tells whether the foods changed: a counter kept by triggers of this connection and the version of
+    // the master's file; empty when it cannot be kept (the list is then read every time).
+    static QString masterVersion(QSqlDatabase db);
+    QStringView codeView(int row) const;
+
+    QString m_text;
+    std::vector<Row> m_rows;
+    std::vector<std::pair<int, int>> m_byPecNo; // (PecNo, row), by PecNo
     QString m_lastError;
 };

@@ -1,7 +1,12 @@
 // The food editor with a food of 30 lines: opening it (editor made, lines loaded, grid and totals
-// filled) against reading the same food's row of the food-library view; and typing food numbers into
-// the food-number cell until the lookup pop-up has positioned, per keystroke, against the bare
-// positioning query stepped through the SQLite API on the same connection. Side by side, same run.
+// filled, window shown) against reading the same food's row of the food-library view; and typing food
+// numbers into the food-number cell until the lookup pop-up has positioned, per keystroke, against the
+// bare positioning query stepped through the SQLite API on the same connection. Side by side, same run.
+//
+// The first editor of a session also reads the lookup list, which the later ones share: that first
+// opening is shown on its own line, the medians are of the openings after it. Each figure is given
+// in elapsed time and in the processor time of the whole program, every thread included (Qt paints
+// in helper threads; the processor time is what to compare on a machine busy with other work).
 //
 //   bench_editor [ROUNDS]     (offscreen; a data folder is made from the built templates)
 
@@ -30,10 +35,35 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <ctime>
 
 namespace {
 
 const int kLines = 30;
+
+qint64 cpuNow()
+{
+    timespec ts{};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &ts);
+    return qint64(ts.tv_sec) * 1000000000 + ts.tv_nsec;
+}
+
+// Elapsed and processor time of one piece of work.
+struct Span
+{
+    QElapsedTimer wall;
+    qint64 cpu0 = 0;
+    void start()
+    {
+        cpu0 = cpuNow();
+        wall.start();
+    }
+    void stop(QList<qint64> &wallNs, QList<qint64> &cpuNs)
+    {
+        wallNs.append(wall.nsecsElapsed());
+        cpuNs.append(cpuNow() - cpu0);
+    }
+};
 
 double median(QList<qint64> v)
 {
@@ -77,9 +107,9 @@ int makeFood(VTConnection *con)
 }
 
 // The food's row of the library view, as the library reads it for one food.
-qint64 bareViewRead(sqlite3 *db, int code)
+void bareViewRead(sqlite3 *db, int code, QList<qint64> &wallNs, QList<qint64> &cpuNs)
 {
-    QElapsedTimer t;
+    Span t;
     t.start();
     sqlite3_stmt *st = nullptr;
     sqlite3_prepare_v2(db, "UPDATE Ry_Filter SET Code = ?1", -1, &st, nullptr);
@@ -94,13 +124,13 @@ qint64 bareViewRead(sqlite3 *db, int code)
             (void)sqlite3_column_double(st, c);
     }
     sqlite3_finalize(st);
-    return t.nsecsElapsed();
+    t.stop(wallNs, cpuNs);
 }
 
 // The positioning query for one typed text.
-qint64 barePosition(sqlite3 *db, const QByteArray &text)
+void barePosition(sqlite3 *db, const QByteArray &text, QList<qint64> &wallNs, QList<qint64> &cpuNs)
 {
-    QElapsedTimer t;
+    Span t;
     t.start();
     sqlite3_stmt *st = nullptr;
     sqlite3_prepare_v2(db, "SELECT PecNo FROM ComboZmst WHERE Code LIKE ?1 ESCAPE '\\' ORDER BY Code, PecNo LIMIT 1", -1, &st, nullptr);
@@ -110,8 +140,8 @@ qint64 barePosition(sqlite3 *db, const QByteArray &text)
     if (sqlite3_step(st) == SQLITE_ROW)
         pecNo = sqlite3_column_int(st, 0);
     sqlite3_finalize(st);
+    t.stop(wallNs, cpuNs);
     (void)pecNo;
-    return t.nsecsElapsed();
 }
 
 } // namespace
@@ -153,27 +183,28 @@ int main(int argc, char **argv)
         return 1;
     }
 
-    QList<qint64> openNs, viewNs, keyNs, queryNs, linesNs, comboNs;
-    QElapsedTimer t;
+    QList<qint64> openNs, openCpu, viewNs, viewCpu, keyNs, keyCpu, queryNs, queryCpu, linesNs, linesCpu, comboNs, comboCpu;
+    QList<qint64> firstNs, firstCpu;
+    Span t;
     int lines = 0;
-    for (int r = 0; r < rounds; ++r) {
+    for (int r = 0; r <= rounds; ++r) {
         t.start();
         TKyoEditRyouri *e = TKyoEditRyouri::OpenFile(food, nullptr);
-        openNs.append(t.nsecsElapsed());
+        t.stop(r == 0 ? firstNs : openNs, r == 0 ? firstCpu : openCpu);
         if (!e)
             return 1;
         lines = e->lineTable()->lineCount();
-        viewNs.append(bareViewRead(raw, code));
+        bareViewRead(raw, code, viewNs, viewCpu);
         {
             // The parts of the opening that read the database.
             TRyData data;
             t.start();
-            food->LoadEditLines(data);
-            linesNs.append(t.nsecsElapsed());
+            (void)food->LoadEditLines(data);
+            t.stop(linesNs, linesCpu);
             TComboZmst combo;
             t.start();
             (void)combo.load(con->db());
-            comboNs.append(t.nsecsElapsed());
+            t.stop(comboNs, comboCpu);
         }
 
         // Typing into the new row's food-number cell.
@@ -189,8 +220,8 @@ int main(int argc, char **argv)
             for (int i = 0; i < number.size(); ++i) {
                 t.start();
                 QTest::keyClick(cell, number.at(i).toLatin1());
-                keyNs.append(t.nsecsElapsed());
-                queryNs.append(barePosition(raw, number.left(i + 1).toUtf8()));
+                t.stop(keyNs, keyCpu);
+                barePosition(raw, number.left(i + 1).toUtf8(), queryNs, queryCpu);
             }
             if (e->lookUp()->currentPecNo() <= 0)
                 fprintf(stderr, "bench_editor: the pop-up did not position on %s\n", qPrintable(number));
@@ -200,16 +231,25 @@ int main(int argc, char **argv)
         e->close();
         delete e;
     }
-    const double o = median(openNs), v = median(viewNs), k = median(keyNs), q = median(queryNs);
-    printf("food editor, a food of %d lines (%d rounds, medians)\n", lines, rounds);
-    printf("  open the editor          %9.3f ms  (editor, lookup list, lines, grid, totals)\n", o / 1e6);
-    printf("  library view of the food %9.3f ms  (Ry_Filter written, SELECT * FROM Ry_LibTree for it)\n", v / 1e6);
-    printf("  ratio                    %9.2f     (target <= 2)\n", o / v);
-    printf("    of it: the lines read  %9.3f ms  (ratio %.2f to the view read)\n", median(linesNs) / 1e6, median(linesNs) / v);
-    printf("    of it: the lookup list %9.3f ms  (every food of ComboZmst)\n", median(comboNs) / 1e6);
-    printf("  keystroke to pop-up      %9.3f ms  (key into the cell, pop-up positioned)\n", k / 1e6);
-    printf("  bare positioning query   %9.3f ms  (sqlite3_step of the number-prefix query)\n", q / 1e6);
-    printf("  ratio                    %9.2f     (target <= 1.5)\n", k / q);
+    auto row = [](const char *what, double wall, double cpu, const char *note) {
+        printf("  %-26s %9.3f ms %9.3f ms  %s\n", what, wall / 1e6, cpu / 1e6, note);
+    };
+    auto ratio = [](const char *what, double wall, double cpu, const char *note) {
+        printf("  %-26s %9.2f    %9.2f     %s\n", what, wall, cpu, note);
+    };
+    const double o = median(openNs), oc = median(openCpu), v = median(viewNs), vc = median(viewCpu);
+    const double k = median(keyNs), kc = median(keyCpu), q = median(queryNs), qc = median(queryCpu);
+    printf("food editor, a food of %d lines (%d rounds after the first, medians)\n", lines, rounds);
+    printf("  %-26s %12s %12s\n", "", "elapsed", "processor");
+    row("first open of the session", double(firstNs.value(0)), double(firstCpu.value(0)), "(lookup list read, then as below)");
+    row("open the editor", o, oc, "(editor, lines, grid, totals, pop-up, shown)");
+    row("library view of the food", v, vc, "(Ry_Filter written, SELECT * FROM Ry_LibTree for it)");
+    ratio("ratio", o / v, oc / vc, "(target <= 2)");
+    row("  of it: the lines read", median(linesNs), median(linesCpu), "");
+    row("lookup list read", median(comboNs), median(comboCpu), "(every food of ComboZmst; first open only)");
+    row("keystroke to pop-up", k, kc, "(key into the cell, pop-up positioned)");
+    row("bare positioning query", q, qc, "(sqlite3_step of the number-prefix query)");
+    ratio("ratio", k / q, kc / qc, "(target <= 1.5)");
     TNutritionPropertys::setInstance(nullptr);
     return 0;
 }

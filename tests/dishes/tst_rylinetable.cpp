@@ -7,6 +7,9 @@
 #include "ingredients/TComboZmst.h"
 
 #include <QSignalSpy>
+#include <QSqlDatabase>
+#include <QSqlError>
+#include <QSqlQuery>
 
 #include <functional>
 
@@ -53,6 +56,10 @@ private slots:
     void severalFoodsGoInAtTheRow_data();
     void severalFoodsGoInAtTheRow();
     void lineWithoutUnitIsShownAndKept();
+    void lookupListIsReadAgainOnlyAfterAChange_data();
+    void lookupListIsReadAgainOnlyAfterAChange();
+    void positioningInMemoryFollowsTheQuery_data();
+    void positioningInMemoryFollowsTheQuery();
 };
 
 void TestRyLineTable::typedNumberTakesFirstFoodStartingWithIt()
@@ -285,6 +292,96 @@ void TestRyLineTable::lineWithoutUnitIsShownAndKept()
     QVERIFY(t.setUnit(1, unit(s, 4, 1)));
     QVERIFY(t.unitMissingRows().isEmpty());
     QCOMPARE(t.netTotal(), 32.0);
+}
+
+void TestRyLineTable::lookupListIsReadAgainOnlyAfterAChange_data()
+{
+    QTest::addColumn<QString>("change");
+    QTest::addColumn<bool>("otherConnection");
+    QTest::addColumn<bool>("readAgain");
+    QTest::addColumn<QString>("name"); // of food 1 afterwards in the list
+    QTest::newRow("nothing") << QString() << false << false << QString();
+    QTest::newRow("a nutrient value") << QStringLiteral("UPDATE Zmst SET Ref = Ref + 1 WHERE PecNo = 1") << false << false << QString();
+    QTest::newRow("a name") << QStringLiteral("UPDATE Zmst SET Name = '改名' WHERE PecNo = 1") << false << true << QStringLiteral("改名");
+    QTest::newRow("a food deleted") << QStringLiteral("DELETE FROM Zmst WHERE PecNo = 2") << false << true << QString();
+    QTest::newRow("a name, by another program") << QStringLiteral("UPDATE Zmst SET Name = '別名' WHERE PecNo = 1") << true << true
+                                                << QStringLiteral("別名");
+}
+
+// The list the editors share is kept through a session and read again when, and only when, the
+// foods it lists changed, on this connection or by another one.
+void TestRyLineTable::lookupListIsReadAgainOnlyAfterAChange()
+{
+    QFETCH(QString, change);
+    QFETCH(bool, otherConnection);
+    QFETCH(bool, readAgain);
+    QFETCH(QString, name);
+    TestSession s;
+    const std::shared_ptr<TComboZmst> first = TComboZmst::shared(s.db());
+    QVERIFY(first);
+    const int rows = first->rowCount();
+    QVERIFY(rows > 100);
+    QCOMPARE(TComboZmst::shared(s.db()), first);
+    if (otherConnection) {
+        const QString name2 = QStringLiteral("other");
+        {
+            QSqlDatabase other = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), name2);
+            other.setDatabaseName(s.folder().path() + QStringLiteral("/ZMSTF.mdb"));
+            QVERIFY(other.open());
+            QSqlQuery q(other);
+            QVERIFY2(q.exec(change), qPrintable(q.lastError().text()));
+            other.close();
+        }
+        QSqlDatabase::removeDatabase(name2);
+    } else if (!change.isEmpty()) {
+        s.exec(change);
+    }
+    const std::shared_ptr<TComboZmst> now = TComboZmst::shared(s.db());
+    QVERIFY(now);
+    QCOMPARE(now != first, readAgain);
+    if (!name.isEmpty())
+        QCOMPARE(now->name(now->rowOfPecNo(1)), name);
+    if (change.startsWith(QStringLiteral("DELETE"))) {
+        QCOMPARE(now->rowCount(), rows - 1);
+        QCOMPARE(now->rowOfPecNo(2), -1);
+    }
+    // Number and name of every row come back from the one text buffer as the view has them.
+    const int r = now->rowOfPecNo(1);
+    QCOMPARE(now->code(r) + QChar(0x3000) + now->name(r),
+             s.scalar(QStringLiteral("SELECT ComboTxt FROM ComboZmst WHERE PecNo = 1")).toString());
+    QCOMPARE(now->data(now->index(r, 0)).toString(), now->comboText(r));
+    const int last = now->rowCount() - 1;
+    QCOMPARE(now->comboText(last), s.scalar(QStringLiteral("SELECT ComboTxt FROM ComboZmst ORDER BY Code DESC, PecNo DESC LIMIT 1")).toString());
+}
+
+void TestRyLineTable::positioningInMemoryFollowsTheQuery_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<bool>("withPecNo"); // the record number of the food found by the text itself
+    for (const char *t : {"", "0", "01", "010", "1001", "06061", "1", "17", "18", "2", "99999", "%", "0_", "\\"}) {
+        QTest::newRow(t) << QString::fromLatin1(t) << false;
+        QTest::newRow(qPrintable(QStringLiteral("%1 with its record number").arg(QLatin1StringView(t)))) << QString::fromLatin1(t) << true;
+    }
+}
+
+// The pop-up positions from the list in memory by the rule of the positioning query.
+void TestRyLineTable::positioningInMemoryFollowsTheQuery()
+{
+    QFETCH(QString, text);
+    QFETCH(bool, withPecNo);
+    TestSession s;
+    TComboZmst list;
+    QVERIFY(list.load(s.db()));
+    int pecNo = 0;
+    if (withPecNo) {
+        // The last food with the number the text begins, so that the exact match is not simply the first.
+        pecNo = s.scalar(QStringLiteral("SELECT PecNo FROM ComboZmst WHERE Code = (SELECT Code FROM ComboZmst WHERE Code LIKE ? "
+                                        "ORDER BY Code LIMIT 1) ORDER BY PecNo DESC LIMIT 1"),
+                         {text + u'%'}).toInt();
+        if (pecNo > 0)
+            text = s.scalar(QStringLiteral("SELECT Code FROM ComboZmst WHERE PecNo = ?"), {pecNo}).toString();
+    }
+    QCOMPARE(list.CodeZaiFilter(text, pecNo, 7), TComboZmst::CodeZaiFilter(s.db(), text, pecNo, 7));
 }
 
 QTEST_GUILESS_MAIN(TestRyLineTable)

@@ -117,6 +117,10 @@ private slots:
     void newFoodFromTheLibrary();
     void newUnitAndFinder();
     void foodInsideASetMenu();
+    void lineWithoutUnit_data();
+    void lineWithoutUnit();
+    void documentRules_data();
+    void documentRules();
     void calculationAndReports();
 };
 
@@ -496,6 +500,125 @@ void TestFoodEditor::foodInsideASetMenu()
     QTRY_VERIFY(no.done());
     QCOMPARE(no.texts, QStringList{QStringLiteral("編集中の内容はセットメニューに登録されていません。\r登録して終了しますか?")});
     QVERIFY(!food->Editing());
+}
+
+void TestFoodEditor::lineWithoutUnit_data()
+{
+    QTest::addColumn<bool>("inSetMenu");
+    QTest::newRow("food of the library") << false;
+    QTest::newRow("food inside a set menu") << true;
+}
+
+// A line whose unit was deleted from the food's units is shown, counts no grams, keeps its unit code
+// and amounts through a save, and takes a unit chosen for it.
+void TestFoodEditor::lineWithoutUnit()
+{
+    QFETCH(bool, inSetMenu);
+    SetMenuSession s;
+    TKyoRyouriFile *lib = s.newFood(QStringLiteral("煮物"), {s.line(1, 100), s.line(2, 30)});
+    TKyoRyouriFile *food = lib;
+    std::unique_ptr<TKyoKo_RyouriFiles> foods;
+    int setCode = 0;
+    if (inSetMenu) {
+        TKyoKoFile *set = s.newSetMenu(QStringLiteral("定食"));
+        setCode = set->FileCode();
+        foods = set->GetRyourifiles();
+        food = SetMenuSession::paste(*foods, *lib);
+        s.exec(QStringLiteral("UPDATE w_Ko_Lib_Ry_s SET Tanni = 77 WHERE Ko = %1 AND Ry = %2 AND sort_no = 1").arg(setCode).arg(food->FileCode()));
+    } else {
+        s.exec(QStringLiteral("UPDATE Ry_Lib_s SET Tanni = 77 WHERE Ry = %1 AND sort_no = 1").arg(food->FileCode()));
+    }
+    auto lines = [&]() {
+        return inSetMenu ? s.rows(QStringLiteral("SELECT sort_no, PecNo, Syoumi, Junbi, Tanni FROM w_Ko_Lib_Ry_s WHERE Ko = %1 AND Ry = %2 "
+                                                 "ORDER BY sort_no").arg(setCode).arg(food->FileCode()))
+                         : s.rows(QStringLiteral("SELECT sort_no, PecNo, Syoumi, Junbi, Tanni FROM Ry_Lib_s WHERE Ry = %1 ORDER BY sort_no")
+                                      .arg(food->FileCode()));
+    };
+    QVERIFY(lines().value(1).endsWith(QStringLiteral("|77")));
+
+    MessageBoxAnswerer warned({QMessageBox::Ok});
+    TKyoEditRyouri *e = openEditor(food);
+    QVERIFY(e);
+    QTRY_VERIFY(warned.done());
+    QVERIFY(warned.texts.value(0).startsWith(QStringLiteral("単位が登録されていない材料があります。")));
+    QCOMPARE(e->lineTable()->lineCount(), 2);
+    QCOMPARE(e->grid()->model()->index(1, C::ColUnit).data().toString(), QStringLiteral("(単位なし)"));
+    QCOMPARE(e->netTotalLabel()->text(), C::amountText(100));
+
+    // An amount changed and saved: the line keeps its unit code.
+    clickCell(e->grid(), 1, C::ColNet);
+    typeCell(e->grid(), QStringLiteral("40"));
+    MessageBoxAnswerer yes({QMessageBox::Yes});
+    QTest::mouseClick(e->saveButton(), Qt::LeftButton);
+    QTRY_VERIFY(yes.done());
+    QVERIFY(!e->Edited());
+    QStringList stored = lines();
+    QCOMPARE(stored.size(), 2);
+    QVERIFY2(stored.value(1).startsWith(QStringLiteral("1|")) && stored.value(1).endsWith(QStringLiteral("|77")), qPrintable(stored.join(u';')));
+    QVERIFY2(stored.value(1).contains(QStringLiteral("|40|")), qPrintable(stored.join(u';')));
+
+    // A unit chosen from the drop-down replaces the missing one and counts again.
+    clickCell(e->grid(), 1, C::ColUnit);
+    QTRY_VERIFY(e->unitBox()->isVisible());
+    QCOMPARE(e->unitBox()->currentIndex(), -1);
+    e->unitBox()->setCurrentIndex(0);
+    QTest::keyClick(e->unitBox(), Qt::Key_Return);
+    QVERIFY(!e->lineTable()->line(1)->UnitMissing);
+    QVERIFY(e->netTotalLabel()->text() != C::amountText(100));
+    MessageBoxAnswerer again({QMessageBox::Yes});
+    QTest::mouseClick(e->saveButton(), Qt::LeftButton);
+    QTRY_VERIFY(again.done());
+    QVERIFY(!lines().value(1).endsWith(QStringLiteral("|77")));
+    e->close();
+    QTRY_VERIFY(!food->Editing());
+}
+
+void TestFoodEditor::documentRules_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QString>("message"); // empty: saved
+    QTest::newRow("a character code page 932 lacks") << QStringLiteral("ごはん한")
+                                                   << QStringLiteral("the character \"한\" (U+D55C)");
+    QTest::newRow("outside the basic plane") << QStringLiteral("🍙ごはん") << QStringLiteral("the character \"🍙\" (U+1F359)");
+    QTest::newRow("the first offending character is named") << QStringLiteral("ご한はん🍙") << QStringLiteral("(U+D55C)");
+    QTest::newRow("code page 932 only") << QStringLiteral("ごはん①") << QString();
+}
+
+// The save applies the rules of every stored food: a name that an export file cannot hold is refused
+// with the first offending character, and nothing is written.
+void TestFoodEditor::documentRules()
+{
+    QFETCH(QString, name);
+    QFETCH(QString, message);
+    FoodLibSession s;
+    TKyoRyouriFile *f = seedFood(s);
+    const QString before = s.rows(QStringLiteral("SELECT * FROM Ry_Lib")).join(u';') + storedLines(s, f->FileCode());
+    TKyoEditRyouri *e = openEditor(f);
+    e->nameEdit()->setFocus();
+    e->nameEdit()->clear();
+    typeText(e->nameEdit(), name);
+    QCOMPARE(e->nameEdit()->text(), name);
+    clickCell(e->grid(), 0, C::ColNet);
+    typeCell(e->grid(), QStringLiteral("90"));
+    MessageBoxAnswerer answers(message.isEmpty() ? QList<QMessageBox::StandardButton>{QMessageBox::Yes}
+                                                 : QList<QMessageBox::StandardButton>{QMessageBox::Yes, QMessageBox::Ok});
+    QTest::mouseClick(e->saveButton(), Qt::LeftButton);
+    QTRY_VERIFY(answers.done());
+    if (message.isEmpty()) {
+        QCOMPARE(answers.texts.size(), 1);
+        QCOMPARE(s.scalar(QStringLiteral("SELECT Name FROM Ry_Lib WHERE Code = %1").arg(f->FileCode())).toString(), name);
+        QVERIFY(!e->Edited());
+        e->close();
+        return;
+    }
+    QVERIFY2(answers.texts.value(1).startsWith(QStringLiteral("保存できませんでした。")), qPrintable(answers.texts.value(1)));
+    QVERIFY2(answers.texts.value(1).contains(message), qPrintable(answers.texts.value(1)));
+    QCOMPARE(s.rows(QStringLiteral("SELECT * FROM Ry_Lib")).join(u';') + storedLines(s, f->FileCode()), before);
+    QVERIFY(e->Edited());
+    QCOMPARE(e->focusWidget(), e->nameEdit());
+    MessageBoxAnswerer no({QMessageBox::No});
+    e->close();
+    QTRY_VERIFY(no.done());
 }
 
 void TestFoodEditor::calculationAndReports()

@@ -5,7 +5,10 @@
 #include "core/TNutritionPropertys.h"
 #include "core/VTDataFolder.h"
 #include "core/VTMessages.h"
+#include "dishes/TKyoRyouriFile.h"
 #include "dishes/TKyoRyouriFiles.h"
+#include "dishes/TRyData.h"
+#include "core/VTConnection.h"
 #include "documents/TVTClipBord.h"
 #include "menus/TKyoKoFiles.h"
 #include "ui/core/TConfigForm.h"
@@ -14,6 +17,7 @@
 #include "ui/core/TKyofrmVersion.h"
 #include "ui/core/TfrmBackUp.h"
 #include "ui/core/VTApplication.h"
+#include "ui/dishes/TKyoEditRyouri.h"
 #include "ui/dishes/TKyoListRy.h"
 #include "ui/menus/TKyoListKo.h"
 
@@ -36,6 +40,8 @@
 #include <QMenu>
 #include <QRadioButton>
 #include <QSignalSpy>
+#include <QSqlQuery>
+#include <QLineEdit>
 #include <QTabWidget>
 #include <QTest>
 
@@ -80,6 +86,7 @@ private slots:
     void backupRefusesOtherFilesBeforeAsking();
     void backupWindowRestoresDamagedFileChangesNothing();
     void productWindowShowsNoPlaceholderContacts();
+    void foodEditorCaptionFollowsRenames();
 
 private:
     std::unique_ptr<TestDataFolder> m_data;
@@ -605,6 +612,62 @@ void TestMainFrame::backupWindowRestoresDamagedFileChangesNothing()
         QCOMPARE(answers.texts.size(), 2);
     }
     QCOMPARE(digest(), before);
+    frame.setExitConfirmed(true);
+}
+
+void TestMainFrame::foodEditorCaptionFollowsRenames()
+{
+    TKyoMainFrm frame;
+    QVERIFY(startFrame(frame));
+    QTRY_VERIFY(frame.mainMenu());
+    TKyoRyouriFiles *lib = frame.foodLibrary();
+    auto *food = dynamic_cast<TKyoRyouriFile *>(lib->CreateNewItem(lib->Root()));
+    QVERIFY(food);
+    food->AssignName(QStringLiteral("煮物"));
+    QSqlQuery q(TVortana::instance()->RWCon()->db());
+    QVERIFY(q.exec(QStringLiteral("SELECT Code FROM Zmst WHERE PecNo = 1")) && q.next());
+    TRyData lines;
+    auto *line = new RyDataRecord;
+    line->PecNo = 1;
+    line->ZaiCode = q.value(0).toString();
+    line->Syoumi = line->Junbi = 50;
+    line->Tanni = 1;
+    lines.Add(line);
+    QVERIFY2(food->SaveLines(lines, QStringLiteral("1")), qPrintable(food->lastError()));
+
+    QPointer<TKyoEditRyouri> e = TKyoEditRyouri::OpenFile(food, &frame);
+    QVERIFY(e);
+    const QString caption = QStringLiteral("食品ライブラリ > 食品作成:");
+    QVERIFY(windowMenuEntries(frame).contains(caption + QStringLiteral("煮物")));
+
+    // Renamed in the library while open: the caption, the window menu and the untouched name field follow.
+    QVERIFY(food->setFileName(QStringLiteral("筑前煮")));
+    QTRY_VERIFY(windowMenuEntries(frame).contains(caption + QStringLiteral("筑前煮")));
+    QVERIFY(!windowMenuEntries(frame).contains(caption + QStringLiteral("煮物")));
+    QCOMPARE(e->windowTitle(), caption + QStringLiteral("筑前煮"));
+    QCOMPARE(e->parentWidget()->windowTitle(), caption + QStringLiteral("筑前煮"));
+    QCOMPARE(e->nameEdit()->text(), QStringLiteral("筑前煮"));
+    QVERIFY(!e->Edited());
+
+    // Renamed in the editor: the menu follows once the save succeeded.
+    QTest::keyClicks(e->nameEdit(), QStringLiteral("2"));
+    QVERIFY(!windowMenuEntries(frame).contains(caption + QStringLiteral("筑前煮2")));
+    MessageBoxAnswerer yes({QMessageBox::Yes});
+    QTest::mouseClick(e->saveButton(), Qt::LeftButton);
+    QTRY_VERIFY(yes.done());
+    QTRY_VERIFY(windowMenuEntries(frame).contains(caption + QStringLiteral("筑前煮2")));
+    QCOMPARE(food->FileName(), QStringLiteral("筑前煮2"));
+
+    // A name typed but not saved stays when the library renames the food.
+    QTest::keyClicks(e->nameEdit(), QStringLiteral("3"));
+    QVERIFY(food->setFileName(QStringLiteral("がめ煮")));
+    QTRY_VERIFY(windowMenuEntries(frame).contains(caption + QStringLiteral("がめ煮")));
+    QCOMPARE(e->nameEdit()->text(), QStringLiteral("筑前煮23"));
+    MessageBoxAnswerer no({QMessageBox::No});
+    e->close();
+    QTRY_VERIFY(no.done());
+    QTRY_VERIFY(!e);
+    QTRY_VERIFY(!windowMenuEntries(frame).contains(caption + QStringLiteral("がめ煮")));
     frame.setExitConfirmed(true);
 }
 

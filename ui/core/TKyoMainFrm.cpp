@@ -238,6 +238,8 @@ void TKyoMainFrm::WndMenuAdd(QMdiSubWindow *window, const QString &caption)
 {
     QAction *a = N4->addAction(caption);
     a->setData(QVariant::fromValue(static_cast<QObject *>(window)));
+    // The entry keeps the window's caption, which changes when its document is renamed.
+    connect(window, &QWidget::windowTitleChanged, a, &QAction::setText);
     connect(a, &QAction::triggered, this, [this, window]() {
         window->showNormal();
         m_mdi->setActiveSubWindow(window);

@@ -5,6 +5,7 @@
 #include "core/VTConnection.h"
 #include "dishes/TRyLineTable.h"
 #include "dishes/TRyouriFile.h"
+#include "documents/TVTFiles.h"
 #include "ingredients/TComboZmst.h"
 #include "ui/core/VTMessageBox.h"
 #include "ui/dishes/TFindZaiLite.h"
@@ -100,17 +101,10 @@ TEditRyouri::TEditRyouri(TRyouriFile *file, QWidget *parent)
     m_totalsRow = new QHBoxLayout;
     zaiLayout->addLayout(m_totalsRow);
     PageControl->addTab(zaiPage, QStringLiteral("材料"));
-    MemoEdit = new QPlainTextEdit;
-    MemoEdit->setObjectName(QStringLiteral("Memo"));
-    MemoEdit->setAccessibleName(QStringLiteral("メモ"));
-    PageControl->addTab(MemoEdit, QStringLiteral("メモ"));
+    // The memo's editor and the unit drop-down are made when first needed: most openings use neither.
+    m_memoPage = new QWidget;
+    PageControl->addTab(m_memoPage, QStringLiteral("メモ"));
     left->addWidget(PageControl, 1);
-
-    TanniBox = new QComboBox(ZaiGrid->viewport());
-    TanniBox->setObjectName(QStringLiteral("TanniBox"));
-    TanniBox->setAccessibleName(QStringLiteral("単位"));
-    TanniBox->hide();
-    TanniBox->installEventFilter(this);
 
     m_buttons = new QVBoxLayout;
     main->addLayout(m_buttons);
@@ -139,7 +133,10 @@ TEditRyouri::TEditRyouri(TRyouriFile *file, QWidget *parent)
     connect(FinderBtn, &QPushButton::clicked, this, [this]() { openIngredientFinder(); });
     connect(RyNameEdit, &QLineEdit::textEdited, this, [this]() { Edit = true; });
     connect(NinzuEdit, &QLineEdit::textEdited, this, [this]() { Edit = true; });
-    connect(MemoEdit, &QPlainTextEdit::textChanged, this, &TEditRyouri::memoChanged);
+    connect(PageControl, &QTabWidget::currentChanged, this, [this](int index) {
+        if (PageControl->widget(index) == m_memoPage)
+            memoEdit();
+    });
     connect(m_lines, &TRyLineTable::linesEdited, this, [this]() {
         Edit = true;
         linesChanged();
@@ -163,11 +160,15 @@ TEditRyouri::TEditRyouri(TRyouriFile *file, QWidget *parent)
         ZaiLookUp->hide();
         ZaiGrid->setFocus();
     });
-    connect(TanniBox, &QComboBox::activated, this, &TEditRyouri::unitChosen);
     ZaiGrid->installEventFilter(this);
 
-    if (RyFile)
+    if (RyFile) {
         setWindowTitle(RyFile->EditWindowCaption());
+        // A rename in the library (or in the set menu) reaches the caption, the window menu and an
+        // unchanged name field.
+        if (TVTFiles *library = RyFile->FileSystem())
+            connect(library, &TVTFiles::refreshRequested, this, [this]() { followDocumentName(); });
+    }
     resize(900, 560);
 }
 
@@ -192,6 +193,39 @@ QPushButton *TEditRyouri::addButton(const QString &text, const char *objectName)
     return b;
 }
 
+QPlainTextEdit *TEditRyouri::memoEdit()
+{
+    if (!MemoEdit) {
+        auto *layout = new QVBoxLayout(m_memoPage);
+        layout->setContentsMargins(0, 0, 0, 0);
+        MemoEdit = new QPlainTextEdit(m_memoPage);
+        MemoEdit->setObjectName(QStringLiteral("Memo"));
+        MemoEdit->setAccessibleName(QStringLiteral("メモ"));
+        MemoEdit->setPlainText(m_memo);
+        layout->addWidget(MemoEdit);
+        connect(MemoEdit, &QPlainTextEdit::textChanged, this, &TEditRyouri::memoChanged);
+    }
+    return MemoEdit;
+}
+
+QString TEditRyouri::memoText() const
+{
+    return MemoEdit ? MemoEdit->toPlainText() : m_memo;
+}
+
+QComboBox *TEditRyouri::unitBox()
+{
+    if (!TanniBox) {
+        TanniBox = new QComboBox(ZaiGrid->viewport());
+        TanniBox->setObjectName(QStringLiteral("TanniBox"));
+        TanniBox->setAccessibleName(QStringLiteral("単位"));
+        TanniBox->hide();
+        TanniBox->installEventFilter(this);
+        connect(TanniBox, &QComboBox::activated, this, &TEditRyouri::unitChosen);
+    }
+    return TanniBox;
+}
+
 TRyData &TEditRyouri::DataRecord()
 {
     return m_lines->lines();
@@ -202,14 +236,16 @@ void TEditRyouri::LoadFileData()
     if (!RyFile)
         return;
     m_lines->linesReset();
-    RyNameEdit->setText(RyFile->FileName());
+    m_shownName = RyFile->FileName();
+    RyNameEdit->setText(m_shownName);
     const QString servings = QString::number(RyFile->Servings());
     NinzuEdit->setText(servings == QStringLiteral("0") ? QStringLiteral("1") : servings);
-    {
+    m_memo = RyFile->Memo();
+    if (MemoEdit) {
         const QSignalBlocker block(MemoEdit);
-        MemoEdit->setPlainText(RyFile->Memo());
+        MemoEdit->setPlainText(m_memo);
     }
-    PageControl->setTabText(1, MemoEdit->toPlainText().isEmpty() ? QStringLiteral("メモ") : QStringLiteral("メモ*"));
+    PageControl->setTabText(1, m_memo.isEmpty() ? QStringLiteral("メモ") : QStringLiteral("メモ*"));
     selectCell(0, TRyLineTable::ColCode);
     linesChanged();
     Edit = false;
@@ -272,14 +308,13 @@ void TEditRyouri::currentCellChanged(const QModelIndex &current, const QModelInd
     const int col = current.column();
     m_lines->setCurrentRow(row);
     const RyDataRecord *l = m_lines->line(row);
-    if (col != TRyLineTable::ColUnit)
+    if (col != TRyLineTable::ColUnit && TanniBox)
         TanniBox->hide();
     if ((col >= TRyLineTable::ColName && !l) || col == TRyLineTable::ColMark) {
         QTimer::singleShot(0, this, [this, row]() { selectCell(row, TRyLineTable::ColCode); });
         return;
     }
-    if (l)
-        loadUnits(row);
+    // The food's units are read when its unit cell is opened, not on every move through the grid.
     if (col == TRyLineTable::ColCode) {
         BCode = l ? l->ZaiCode : QString();
         ZaiLookUp->ShowLookUp(l ? l->PecNo : 1, ZaiGrid->cellRect(current, this));
@@ -387,6 +422,7 @@ void TEditRyouri::showUnitBox(int row)
     if (!l || !idx.isValid() || idx.row() != row || idx.column() != TRyLineTable::ColUnit)
         return;
     loadUnits(row);
+    unitBox();
     m_unitFilling = true;
     TanniBox->clear();
     for (const TanniRecord &u : TanList.Items)
@@ -566,7 +602,7 @@ bool TEditRyouri::storeDocument()
     const QString oldName = RyFile->FileName();
     const QString oldMemo = RyFile->Memo();
     RyFile->AssignName(RyNameEdit->text().trimmed());
-    RyFile->setMemo(MemoEdit->toPlainText());
+    RyFile->setMemo(memoText());
     if (!RyFile->SaveLines(m_lines->lines(), NinzuEdit->text().trimmed())) {
         RyFile->AssignName(oldName);
         RyFile->setMemo(oldMemo);
@@ -580,17 +616,37 @@ bool TEditRyouri::SaveWithoutAsking()
     if (!RyFile)
         return false;
     ZaiGrid->commitPending();
-    if (!Validate())
+    if (!Validate() || !CheckDocumentRules())
         return false;
     if (!storeDocument()) {
         showFailure(QStringLiteral("保存できませんでした。\r") + RyFile->lastError());
         return false;
     }
     Edit = false;
-    setWindowTitle(RyFile->EditWindowCaption());
-    if (auto *sub = parentWidget(); sub && sub->inherits("QMdiSubWindow"))
-        sub->setWindowTitle(windowTitle());
+    m_shownName = RyFile->FileName();
+    updateCaption();
     return true;
+}
+
+void TEditRyouri::updateCaption()
+{
+    if (!RyFile)
+        return;
+    const QString caption = RyFile->EditWindowCaption();
+    setWindowTitle(caption);
+    if (auto *sub = parentWidget(); sub && sub->inherits("QMdiSubWindow"))
+        sub->setWindowTitle(caption);
+}
+
+void TEditRyouri::followDocumentName()
+{
+    if (!RyFile || RyFile->FileName() == m_shownName)
+        return;
+    // A name the person has not touched follows the document; a typed one stays for the next save.
+    if (RyNameEdit->text().trimmed() == m_shownName)
+        RyNameEdit->setText(RyFile->FileName());
+    m_shownName = RyFile->FileName();
+    updateCaption();
 }
 
 bool TEditRyouri::SaveExecute()

@@ -62,10 +62,11 @@ public:
     TRyLineTable *lineTable() const { return m_lines; }
     TRyLineGrid *grid() const { return ZaiGrid; }
     TFindZaiLite *lookUp() const { return ZaiLookUp; }
-    QComboBox *unitBox() const { return TanniBox; }
+    QComboBox *unitBox();
     QLineEdit *nameEdit() const { return RyNameEdit; }
     QLineEdit *servingsEdit() const { return NinzuEdit; }
-    QPlainTextEdit *memoEdit() const { return MemoEdit; }
+    QPlainTextEdit *memoEdit();
+    QString memoText() const;
     QTabWidget *pages() const { return PageControl; }
     QPushButton *saveButton() const { return SaveBtn; }
     QPushButton *closeButton() const { return CloseBtn; }
@@ -103,6 +104,11 @@ protected:
     virtual QString nameMissingText() const { return QStringLiteral("ファイル名を入力してください。"); }
     // Checks of the fields a subclass adds, between the servings and the lines; true when they pass.
     virtual bool ValidateMore() { return true; }
+    // The rules a stored document obeys however it arrives (entry, import, the command line), checked
+    // before a save; true when they pass, otherwise the person has been told.
+    virtual bool CheckDocumentRules() { return true; }
+    // The window's caption (and its frame's, in the window menu) from the document's name.
+    void updateCaption();
 
     void closeEvent(QCloseEvent *event) override;
     void resizeEvent(QResizeEvent *event) override;
@@ -119,9 +125,9 @@ protected:
     QLineEdit *RyNameEdit;
     QLineEdit *NinzuEdit;
     QTabWidget *PageControl;
-    QPlainTextEdit *MemoEdit;
+    QPlainTextEdit *MemoEdit = nullptr;
     TRyLineGrid *ZaiGrid;
-    QComboBox *TanniBox;
+    QComboBox *TanniBox = nullptr;
     TFindZaiLite *ZaiLookUp;
     QPushButton *SaveBtn;
     QPushButton *CloseBtn;
@@ -142,8 +148,12 @@ private:
     void placeLookUp();
     void memoChanged();
     void selectCell(int row, int column);
+    void followDocumentName();
 
     std::shared_ptr<TComboZmst> m_foods;
+    QWidget *m_memoPage;
+    QString m_memo;
+    QString m_shownName; // the document's name when the fields were last filled or saved
     TRyLineTable *m_lines;
     QBoxLayout *m_fieldRow;
     QBoxLayout *m_buttons;

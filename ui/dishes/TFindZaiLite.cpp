@@ -26,12 +26,11 @@ TFindZaiLite::TFindZaiLite(TComboZmst *foods, QSqlDatabase db, QWidget *useForm)
     m_search->setAccessibleName(QStringLiteral("材料名検索"));
     layout->addWidget(m_search);
 
-    m_proxy = new QSortFilterProxyModel(this);
-    m_proxy->setSourceModel(foods);
-    m_proxy->setFilterCaseSensitivity(Qt::CaseInsensitive);
+    // The list shows the foods themselves; a filtering model comes between only while a name is
+    // searched for, so that opening an editor does not map every food.
     m_list = new QListView(this);
     m_list->setObjectName(QStringLiteral("ZaiList"));
-    m_list->setModel(m_proxy);
+    m_list->setModel(foods);
     m_list->setUniformItemSizes(true);
     m_list->setEditTriggers(QAbstractItemView::NoEditTriggers);
     m_list->setToolTip(QStringLiteral("ダブルクリックで決定"));
@@ -71,7 +70,8 @@ void TFindZaiLite::select(int pecNo)
     const int row = m_foods->rowOfPecNo(pecNo);
     if (row < 0)
         return;
-    const QModelIndex idx = m_proxy->mapFromSource(m_foods->index(row, 0));
+    const QModelIndex source = m_foods->index(row, 0);
+    const QModelIndex idx = filtering() ? m_proxy->mapFromSource(source) : source;
     if (!idx.isValid())
         return;
     m_list->setCurrentIndex(idx);
@@ -80,12 +80,14 @@ void TFindZaiLite::select(int pecNo)
 
 int TFindZaiLite::CodeZaiFilter(const QString &text, int pecNo)
 {
-    const int k = TComboZmst::CodeZaiFilter(m_db, text, pecNo, currentPecNo());
+    // The list in memory when it could be read, the database otherwise.
+    const int k = m_foods->rowCount() > 0 ? m_foods->CodeZaiFilter(text, pecNo, currentPecNo())
+                                          : TComboZmst::CodeZaiFilter(m_db, text, pecNo, currentPecNo());
     if (!m_search->text().isEmpty()) {
         const QSignalBlocker block(m_search);
         m_search->clear();
-        m_proxy->setFilterFixedString(QString());
     }
+    showAllFoods();
     select(k);
     return k;
 }
@@ -95,8 +97,8 @@ void TFindZaiLite::PecNoZaiFilter(int pecNo)
     if (!m_search->text().isEmpty()) {
         const QSignalBlocker block(m_search);
         m_search->clear();
-        m_proxy->setFilterFixedString(QString());
     }
+    showAllFoods();
     select(pecNo);
     BCode = pecNo;
 }
@@ -107,14 +109,43 @@ int TFindZaiLite::currentPecNo() const
     return idx.isValid() ? idx.data(TComboZmst::PecNoRole).toInt() : 0;
 }
 
+bool TFindZaiLite::filtering() const
+{
+    return m_proxy && m_list->model() == m_proxy;
+}
+
+void TFindZaiLite::showAllFoods()
+{
+    if (filtering())
+        setListModel(m_foods);
+}
+
+void TFindZaiLite::setListModel(QAbstractItemModel *model)
+{
+    // The view makes a selection model per model and leaves the old one to its owner.
+    QItemSelectionModel *old = m_list->selectionModel();
+    m_list->setModel(model);
+    delete old;
+}
+
 void TFindZaiLite::nameFilter(const QString &text)
 {
     if (text.isEmpty()) {
-        m_proxy->setFilterFixedString(QString());
+        showAllFoods();
         select(BCode);
         return;
     }
+    if (!m_proxy) {
+        m_proxy = new QSortFilterProxyModel(this);
+        m_proxy->setFilterCaseSensitivity(Qt::CaseInsensitive);
+        m_proxy->setSourceModel(m_foods);
+    }
     m_proxy->setFilterFixedString(text);
+    if (!filtering()) {
+        const int current = currentPecNo();
+        setListModel(m_proxy);
+        select(current);
+    }
     if (!m_list->currentIndex().isValid() && m_proxy->rowCount() > 0)
         m_list->setCurrentIndex(m_proxy->index(0, 0));
 }
@@ -150,8 +181,9 @@ bool TFindZaiLite::eventFilter(QObject *watched, QEvent *event)
         // One line per wheel step, as the list of the pop-up moves its selection.
         auto *w = static_cast<QWheelEvent *>(event);
         const int step = w->angleDelta().y() > 0 ? -1 : 1;
-        const int row = qBound(0, m_list->currentIndex().row() + step, m_proxy->rowCount() - 1);
-        m_list->setCurrentIndex(m_proxy->index(row, 0));
+        QAbstractItemModel *model = m_list->model();
+        const int row = qBound(0, m_list->currentIndex().row() + step, model->rowCount() - 1);
+        m_list->setCurrentIndex(model->index(row, 0));
         return true;
     }
     return QFrame::eventFilter(watched, event);

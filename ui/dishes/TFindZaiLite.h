@@ -3,6 +3,7 @@
 #include <QFrame>
 #include <QSqlDatabase>
 
+class QAbstractItemModel;
 class QLineEdit;
 class QListView;
 class QSortFilterProxyModel;
@@ -48,10 +49,13 @@ private:
     void select(int pecNo);
     void nameFilter(const QString &text);
     void choose();
+    bool filtering() const;
+    void showAllFoods();
+    void setListModel(QAbstractItemModel *model);
 
     TComboZmst *m_foods;
     QSqlDatabase m_db;
-    QSortFilterProxyModel *m_proxy;
+    QSortFilterProxyModel *m_proxy = nullptr;
     QListView *m_list;
     QLineEdit *m_search;
 };

@@ -6,6 +6,7 @@
 #include "dishes/AmountRules.h"
 #include "dishes/TKyoRyouriFile.h"
 #include "dishes/TRyLineTable.h"
+#include "documents/VTDocumentRules.h"
 #include "menus/TKyoKoRyouriFile.h"
 #include "reports/TREiyouPrint.h"
 #include "reports/TRMeisaiPrint.h"
@@ -79,11 +80,15 @@ TKyoEditRyouri::TKyoEditRyouri(TKyoRyouriFile *file, QWidget *parent)
     ZaiBtn = addButton(QStringLiteral("食品材料表"), "ZaiBtn");
     EiyouBtn = addButton(QStringLiteral("栄養価一覧表"), "EiyouBtn");
     col->addStretch(1);
-    MeisaiMenu = new QMenu(this);
-    MeisaiMenu->addAction(QStringLiteral("食品明細表（３大栄養素＋食塩相当量）"), this, [this]() { ReportExecute(rkMeisai3); });
-    MeisaiMenu->addAction(QStringLiteral("食品明細表"), this, [this]() { ReportExecute(rkMeisai); });
     connect(CalcBtn, &QPushButton::clicked, this, &TKyoEditRyouri::CalcExecute);
-    connect(MeisaiBtn, &QPushButton::clicked, this, [this]() { MeisaiMenu->popup(MeisaiBtn->mapToGlobal(QPoint(0, MeisaiBtn->height()))); });
+    connect(MeisaiBtn, &QPushButton::clicked, this, [this]() {
+        if (!MeisaiMenu) {
+            MeisaiMenu = new QMenu(this);
+            MeisaiMenu->addAction(QStringLiteral("食品明細表（３大栄養素＋食塩相当量）"), this, [this]() { ReportExecute(rkMeisai3); });
+            MeisaiMenu->addAction(QStringLiteral("食品明細表"), this, [this]() { ReportExecute(rkMeisai); });
+        }
+        MeisaiMenu->popup(MeisaiBtn->mapToGlobal(QPoint(0, MeisaiBtn->height())));
+    });
     connect(ZaiBtn, &QPushButton::clicked, this, [this]() { ReportExecute(rkZai); });
     connect(EiyouBtn, &QPushButton::clicked, this, [this]() { ReportExecute(rkEiyou); });
 
@@ -183,6 +188,32 @@ bool TKyoEditRyouri::ValidateMore()
     return true;
 }
 
+bool TKyoEditRyouri::CheckDocumentRules()
+{
+    const QString name = RyNameEdit->text().trimmed();
+    const qint64 servings = NinzuEdit->text().trimmed().toLongLong();
+    bool ok = false;
+    double base = QLocale::c().toDouble(BaseWeightEdit->text().trimmed(), &ok);
+    if (!ok)
+        base = std::nan("");
+    QList<double> amounts;
+    for (const RyDataRecord *l : lineTable()->lines())
+        amounts << l->Syoumi << l->Junbi;
+    const VTDocumentRules::Document doc = insideSetMenu() ? VTDocumentRules::setMenuFood(name, servings, base, amounts)
+                                                          : VTDocumentRules::food(name, servings, base, amounts);
+    QString why;
+    if (VTDocumentRules::check(doc, &why))
+        return true;
+    QWidget *focus = ZaiGrid;
+    if (!VTDocumentRules::checkName(doc, nullptr))
+        focus = RyNameEdit;
+    else if (servings < 1)
+        focus = NinzuEdit;
+    else if (!(std::isfinite(base) && base > 0))
+        focus = BaseWeightEdit;
+    return refuse(QStringLiteral("保存できませんでした。\r") + why, focus);
+}
+
 QString TKyoEditRyouri::saveQuestion() const
 {
     return insideSetMenu() ? QStringLiteral("セットメニューへ登録します。よろしいですか？") : TEditRyouri::saveQuestion();
@@ -200,7 +231,7 @@ bool TKyoEditRyouri::storeDocument()
     const QString oldName = KyoRyFile->FileName();
     const QString oldMemo = KyoRyFile->Memo();
     KyoRyFile->AssignName(RyNameEdit->text().trimmed());
-    KyoRyFile->setMemo(MemoEdit->toPlainText());
+    KyoRyFile->setMemo(memoText());
     if (!KyoRyFile->SaveLines(lineTable()->lines(), NinzuEdit->text().trimmed(), QString::number(FBaseWeight, 'g', 17))) {
         KyoRyFile->AssignName(oldName);
         KyoRyFile->setMemo(oldMemo);
@@ -291,7 +322,7 @@ void TKyoEditRyouri::printReport(ReportKind kind)
         const int servings = qMax(1, NinzuEdit->text().trimmed().toInt());
         flags.Title2 = QStringLiteral("%1食分").arg(servings);
         TKyoRyZaiPrint report;
-        report.RyMemo = MemoEdit->toPlainText();
+        report.RyMemo = memoText();
         for (const RyDataRecord *l : lineTable()->lines())
             report.AddPrtZai(l->ZaiCode, l->Name, l->Syoumi, l->Junbi, l->Syoumi / servings, l->Junbi / servings,
                              l->TanniName);

@@ -41,6 +41,7 @@ public:
 protected:
     QString nameMissingText() const override { return QStringLiteral("食品名を入力してください。"); }
     bool ValidateMore() override;
+    bool CheckDocumentRules() override;
     QString saveQuestion() const override;
     QString closeQuestion() const override;
     bool storeDocument() override;
@@ -65,5 +66,5 @@ private:
     QPushButton *MeisaiBtn;
     QPushButton *ZaiBtn;
     QPushButton *EiyouBtn;
-    QMenu *MeisaiMenu;
+    QMenu *MeisaiMenu = nullptr;
 };
