@@ -5,6 +5,7 @@
 #include "dishes/TRyExportFile.h"
 #include "dishes/TRyData.h"
 #include "dishes/TRyouriFile.h"
+#include "documents/ClipRecord.h"
 #include "documents/VTCatalogue.h"
 #include "documents/VTDbDate.h"
 #include "documents/VTSqlName.h"
@@ -473,4 +474,101 @@ bool TKoDishRows::exportDish(int code, TRyExportFile &file, const QString &path,
     }
     // Written whole or not at all; a failure names the file and its cause (a full disk, a permission).
     return VTFileError::writeWhole(path, bytes, error);
+}
+
+QString TKoDishRows::saveFailLine(const QString &kind, SaveStep step, const QString &dishName) const
+{
+    switch (step) {
+    case ssDelete:
+        return kind + QStringLiteral(".Save-TKoRyouriFile[") + dishName + QStringLiteral("]-DeleteQueryExeCute-ADOCommandExecute ERR!");
+    case ssLinesOpen:
+        return kind + QStringLiteral(".Save-[") + m_lineTable + QStringLiteral("]Open-Error");
+    case ssLines:
+        return kind + QStringLiteral(".Save-[") + m_lineTable + QStringLiteral("]Write-Error");
+    default:
+        return kind + QStringLiteral(".Save-[") + m_dishTable + QStringLiteral("]Write-Error");
+    }
+}
+
+bool TKoDishRows::pasteDish(int code, int sortNo, int meal, const QString &infoColumns, const ClipRecord &rec, const QString &view,
+                            Pasted *pasted, PasteStep *failed, QString *error) const
+{
+    *failed = psUnit;
+    if (!valid() || !VTSqlName::isPlain(view)) {
+        *error = QStringLiteral("the work tables cannot be written");
+        return false;
+    }
+    if (!ClipRecord::isSafeTail(rec.Info) || !ClipRecord::isSafeTail(rec.Data)) {
+        *failed = psInsert;
+        *error = QStringLiteral("the clipboard entry cannot be pasted");
+        return false;
+    }
+    VTTransaction tx(m_con);
+    if (!tx.ok()) {
+        *error = tx.error();
+        return false;
+    }
+    QStringList keyAs;
+    for (const QString &c : m_keyColumns)
+        keyAs << QStringLiteral("? AS %1").arg(c);
+    const QString keys = m_keyColumns.join(QStringLiteral(", "));
+    QSqlQuery q(m_con->db());
+    *failed = psInsert;
+    if (!q.prepare(QStringLiteral("INSERT INTO %1 (%2, sort_no, Code, Meal, Mk_Date, %3) SELECT %4, ? AS sort_no, ? AS Code, "
+                                  "? AS Meal, ? AS Mk_Date,").arg(m_dishTable, keys, infoColumns, keyAs.join(QStringLiteral(", ")))
+                   + rec.Info)) {
+        *error = q.lastError().text();
+        return false;
+    }
+    bindAll(q, m_keyValues);
+    bindAll(q, {sortNo, code, meal, VTDbDate::now()});
+    if (!q.exec()) {
+        *error = q.lastError().text();
+        return false;
+    }
+    // A source deleted since it was copied yields no row: an empty paste is no copy.
+    if (q.numRowsAffected() != 1) {
+        *error = QStringLiteral("the copied dish no longer exists");
+        return false;
+    }
+    if (!q.prepare(QStringLiteral("INSERT INTO %1 (%2, Meal, Ry, Z_code, PecNo, sort_no, Syoumi, Junbi, Tanni) SELECT %3, ? AS Meal, "
+                                  "? AS Ry,").arg(m_lineTable, keys, keyAs.join(QStringLiteral(", ")))
+                   + rec.Data)) {
+        *error = q.lastError().text();
+        return false;
+    }
+    bindAll(q, m_keyValues);
+    bindAll(q, {meal, code});
+    if (!q.exec()) {
+        *error = q.lastError().text();
+        return false;
+    }
+    // Read back inside the unit: a paste that cannot be read leaves no rows behind.
+    *failed = psOpen;
+    if (!q.prepare(QStringLiteral("SELECT Code, Name, Mk_Date, Rymemo FROM %1 WHERE %2 AND Code = ?").arg(view, keyCondition()))) {
+        *error = q.lastError().text();
+        return false;
+    }
+    bindAll(q, m_keyValues);
+    q.addBindValue(code);
+    if (!q.exec()) {
+        *error = q.lastError().text();
+        return false;
+    }
+    *failed = psRead;
+    if (!q.next() || q.value(0).toInt() != code) {
+        *error = QStringLiteral("the pasted dish cannot be read back");
+        return false;
+    }
+    pasted->name = q.value(1).toString();
+    pasted->mkDate = VTDbDate::parse(q.value(2));
+    pasted->memo = q.value(3).toString();
+    q.finish();
+    *failed = psInsert;
+    if (!tx.commit()) {
+        *error = tx.error();
+        return false;
+    }
+    *failed = psNone;
+    return true;
 }

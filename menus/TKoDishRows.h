@@ -9,6 +9,7 @@
 
 #include <optional>
 
+struct ClipRecord;
 class TRyData;
 class TRyExportFile;
 class TRyouriFile;
@@ -54,6 +55,22 @@ public:
     enum SaveStep { ssNone, ssDelete, ssDishRow, ssLinesOpen, ssLines, ssCommit };
     // Replaces the dish's row and lines (positions 0..n-1, in the dish's slot) as one unit.
     [[nodiscard]] bool saveDish(int code, const DishRow &row, const TRyData &lines, SaveStep *failed, QString *error) const;
+    // The fixed failure line of a failed saveDish for the dish class kind ("TKoRyouriFile", ...).
+    QString saveFailLine(const QString &kind, SaveStep step, const QString &dishName) const;
+    // What a paste read back of the new dish.
+    struct Pasted
+    {
+        QString name;
+        QDateTime mkDate;
+        QString memo;
+    };
+    // Which step of pasteDish failed, for the caller's fixed failure line.
+    enum PasteStep { psNone, psUnit, psInsert, psOpen, psRead };
+    // Pastes a copied dish (its clipboard tails, whose Info tail yields infoColumns) as dish code at
+    // position sortNo in slot meal, then reads name, date and memo back through view; one unit, so a
+    // source deleted since it was copied, or a row that cannot be read back, leaves nothing behind.
+    [[nodiscard]] bool pasteDish(int code, int sortNo, int meal, const QString &infoColumns, const ClipRecord &rec,
+                                 const QString &view, Pasted *pasted, PasteStep *failed, QString *error) const;
     // The dish's lines for an editor: every line whose ingredient exists, in order; a line whose unit
     // is gone is kept and marked (no unit name, 0 g per unit), so that a save does not drop it unseen.
     [[nodiscard]] bool loadEditLines(int code, TRyData &lines, QString *error) const;

@@ -133,22 +133,9 @@ bool TKoRyouriFile::SaveLines(const TRyData &lines, const QString &servingsText)
     row.memo = memo;
     TKoDishRows::SaveStep failed = TKoDishRows::ssNone;
     QString err;
-    if (!rows().saveDish(Code, row, lines, &failed, &err)) {
-        switch (failed) {
-        case TKoDishRows::ssDelete:
-            setError(QStringLiteral("TKoRyouriFile.Save-TKoRyouriFile[") + Name
-                         + QStringLiteral("]-DeleteQueryExeCute-ADOCommandExecute ERR!"),
-                     err);
-            break;
-        case TKoDishRows::ssLinesOpen:
-            setError(QStringLiteral("TKoRyouriFile.Save-[") + DataTbl_s + QStringLiteral("]Open-Error"), err);
-            break;
-        case TKoDishRows::ssLines:
-            setError(QStringLiteral("TKoRyouriFile.Save-[") + DataTbl_s + QStringLiteral("]Write-Error"), err);
-            break;
-        default:
-            setError(writeDish, err);
-        }
+    const TKoDishRows r = rows();
+    if (!r.saveDish(Code, row, lines, &failed, &err)) {
+        setError(r.saveFailLine(QStringLiteral("TKoRyouriFile"), failed, Name), err);
         return false;
     }
     Mk_Date = VTDbDate::parse(VTDbDate::text(row.mkDate));
@@ -244,14 +231,6 @@ bool TKoRyouriFile::ReceiveDB(TVTFile *recFolder, const ClipRecord &rec)
 {
     const QString connLine = QStringLiteral("TKoRyouriFile.ReceiveDB-DBConnection-Error");
     const QString insertLine = QStringLiteral("TKoRyouriFile.ReceiveDB--InsertQueryExecute-ADOCommandExecute ERR!");
-    if (!connection() || !VTSqlName::allPlain({DataTbl, DataTbl_s, TblName})) {
-        setError(connLine, QStringLiteral("the work tables cannot be written"));
-        return false;
-    }
-    if (!ClipRecord::isSafeTail(rec.Info) || !ClipRecord::isSafeTail(rec.Data)) {
-        setError(insertLine, QStringLiteral("the clipboard entry cannot be pasted"));
-        return false;
-    }
     const int meal = recFolder ? recFolder->FileCode() : ParentFile;
     if (meal == 0) {
         setError(insertLine, QStringLiteral("a dish of a menu goes into a meal slot"));
@@ -259,56 +238,29 @@ bool TKoRyouriFile::ReceiveDB(TVTFile *recFolder, const ClipRecord &rec)
     }
     // A food (of the food library or a set menu) brings its base weight with it.
     const QString info = rec.FileType == ftKyoCook ? QStringLiteral("Name, Ninzu, kijun, Rymemo") : QStringLiteral("Name, Ninzu, Rymemo");
-    VTTransaction tx(connection());
-    if (!tx.ok()) {
-        setError(connLine, tx.error());
+    TKoDishRows::Pasted pasted;
+    TKoDishRows::PasteStep failed = TKoDishRows::psNone;
+    QString err;
+    if (!rows().pasteDish(Code, Sort, meal, info, rec, TblName, &pasted, &failed, &err)) {
+        switch (failed) {
+        case TKoDishRows::psUnit:
+            setError(connLine, err);
+            break;
+        case TKoDishRows::psOpen:
+            setError(QStringLiteral("TKoRyouriFile.ReceiveDB--ADODataSet[") + TblName + QStringLiteral("]Open ERR!"), err);
+            break;
+        case TKoDishRows::psRead:
+            setError(QStringLiteral("TKoRyouriFile.ReceiveDB--ADODataSet[") + TblName + QStringLiteral("]Reading ERR!"), err);
+            break;
+        default:
+            setError(insertLine, err);
+        }
         return false;
     }
-    QSqlQuery q(connection()->db());
-    auto run = [&q](const QString &sql, const QVariantList &binds) {
-        if (!q.prepare(sql))
-            return false;
-        for (const QVariant &b : binds)
-            q.addBindValue(b);
-        return q.exec();
-    };
-    if (!run(QStringLiteral("INSERT INTO %1 (Ko, sort_no, Code, Meal, Mk_Date, %2) "
-                            "SELECT ? AS Ko, ? AS sort_no, ? AS Code, ? AS Meal, ? AS Mk_Date,").arg(DataTbl, info) + rec.Info,
-             {menuCode(), Sort, Code, meal, VTDbDate::now()})) {
-        setError(insertLine, q.lastError().text());
-        return false;
-    }
-    // A source deleted since it was copied yields no row: an empty paste is no copy.
-    if (q.numRowsAffected() != 1) {
-        setError(insertLine, QStringLiteral("the copied dish no longer exists"));
-        return false;
-    }
-    if (!run(QStringLiteral("INSERT INTO %1 (Ko, Meal, Ry, Z_code, PecNo, sort_no, Syoumi, Junbi, Tanni) "
-                            "SELECT ? AS Ko, ? AS Meal, ? AS Ry,").arg(DataTbl_s) + rec.Data,
-             {menuCode(), meal, Code})) {
-        setError(insertLine, q.lastError().text());
-        return false;
-    }
-    // Read back inside the unit: a paste that cannot be read leaves no rows behind.
-    if (!run(QStringLiteral("SELECT Code, Name, Mk_Date, Rymemo FROM %1 WHERE Ko = ? AND Code = ?").arg(TblName), {menuCode(), Code})) {
-        setError(QStringLiteral("TKoRyouriFile.ReceiveDB--ADODataSet[") + TblName + QStringLiteral("]Open ERR!"), q.lastError().text());
-        return false;
-    }
-    if (!q.next() || q.value(0).toInt() != Code) {
-        setError(QStringLiteral("TKoRyouriFile.ReceiveDB--ADODataSet[") + TblName + QStringLiteral("]Reading ERR!"),
-                 QStringLiteral("the pasted dish cannot be read back"));
-        return false;
-    }
-    Name = q.value(1).toString();
-    const QDateTime d = VTDbDate::parse(q.value(2));
-    memo = q.value(3).toString();
-    q.finish();
-    if (!tx.commit()) {
-        setError(insertLine, tx.error());
-        return false;
-    }
-    if (d.isValid())
-        Mk_Date = d;
+    Name = pasted.name;
+    memo = pasted.memo;
+    if (pasted.mkDate.isValid())
+        Mk_Date = pasted.mkDate;
     ParentFile = meal;
     if (recFolder)
         ObjParent = recFolder;

@@ -170,22 +170,9 @@ bool TKyoKoRyouriFile::SaveLines(const TRyData &lines, const QString &servingsTe
     row.memo = memo;
     TKoDishRows::SaveStep failed = TKoDishRows::ssNone;
     QString err;
-    if (!rows().saveDish(Code, row, lines, &failed, &err)) {
-        switch (failed) {
-        case TKoDishRows::ssDelete:
-            setError(QStringLiteral("TKyoKoRyouriFile.Save-TKoRyouriFile[") + Name
-                         + QStringLiteral("]-DeleteQueryExeCute-ADOCommandExecute ERR!"),
-                     err);
-            break;
-        case TKoDishRows::ssLinesOpen:
-            setError(QStringLiteral("TKyoKoRyouriFile.Save-[") + S + QStringLiteral("]Open-Error"), err);
-            break;
-        case TKoDishRows::ssLines:
-            setError(QStringLiteral("TKyoKoRyouriFile.Save-[") + S + QStringLiteral("]Write-Error"), err);
-            break;
-        default:
-            setError(writeFood, err);
-        }
+    const TKoDishRows r = rows();
+    if (!r.saveDish(Code, row, lines, &failed, &err)) {
+        setError(r.saveFailLine(QStringLiteral("TKyoKoRyouriFile"), failed, Name), err);
         return false;
     }
     Mk_Date = VTDbDate::parse(VTDbDate::text(row.mkDate));
@@ -277,59 +264,30 @@ bool TKyoKoRyouriFile::ReceiveDB(TVTFile *recFolder, const ClipRecord &rec)
 {
     const QString connLine = QStringLiteral("TKyoKoRyouriFile.ReceiveDB-DBConnection-Error");
     const QString insertLine = QStringLiteral("TKyoKoRyouriFile.ReceiveDB--InsertQueryExecute-ADOCommandExecute ERR!");
-    if (!connection() || !VTSqlName::allPlain({DataTbl, DataTbl_s, TblName})) {
-        setError(connLine, QStringLiteral("the work tables cannot be written"));
-        return false;
-    }
-    if (!ClipRecord::isSafeTail(rec.Info) || !ClipRecord::isSafeTail(rec.Data)) {
-        setError(insertLine, QStringLiteral("the clipboard entry cannot be pasted"));
-        return false;
-    }
-    VTTransaction tx(connection());
-    if (!tx.ok()) {
-        setError(connLine, tx.error());
-        return false;
-    }
     const int meal = recFolder ? recFolder->FileCode() : ParentFile;
-    QSqlQuery q(connection()->db());
-    if (!run(q, QStringLiteral("INSERT INTO %1 (Ko, sort_no, Code, Meal, Mk_Date, Name, Ninzu, kijun, Rymemo) "
-                               "SELECT ? AS Ko, ? AS sort_no, ? AS Code, ? AS Meal, ? AS Mk_Date,").arg(DataTbl) + rec.Info,
-             {setMenuCode(), Sort, Code, meal, VTDbDate::now()})) {
-        setError(insertLine, q.lastError().text());
+    TKoDishRows::Pasted pasted;
+    TKoDishRows::PasteStep failed = TKoDishRows::psNone;
+    QString err;
+    if (!rows().pasteDish(Code, Sort, meal, QStringLiteral("Name, Ninzu, kijun, Rymemo"), rec, TblName, &pasted, &failed, &err)) {
+        switch (failed) {
+        case TKoDishRows::psUnit:
+            setError(connLine, err);
+            break;
+        case TKoDishRows::psOpen:
+            setError(QStringLiteral("TKoRyouriFile.ReceiveDB--ADODataSet[") + TblName + QStringLiteral("]Open ERR!"), err);
+            break;
+        case TKoDishRows::psRead:
+            setError(QStringLiteral("TKyoKoRyouriFile.ReceiveDB--ADODataSet[") + TblName + QStringLiteral("]Reading ERR!"), err);
+            break;
+        default:
+            setError(insertLine, err);
+        }
         return false;
     }
-    // A source deleted since it was copied yields no row: an empty paste is no copy.
-    if (q.numRowsAffected() != 1) {
-        setError(insertLine, QStringLiteral("the copied food no longer exists"));
-        return false;
-    }
-    if (!run(q, QStringLiteral("INSERT INTO %1 (Ko, Meal, Ry, Z_code, PecNo, sort_no, Syoumi, Junbi, Tanni) "
-                               "SELECT ? AS Ko, ? AS Meal, ? AS Ry,").arg(DataTbl_s) + rec.Data,
-             {setMenuCode(), meal, Code})) {
-        setError(insertLine, q.lastError().text());
-        return false;
-    }
-    // Read back inside the unit: a paste that cannot be read leaves no rows behind.
-    if (!run(q, QStringLiteral("SELECT Code, Name, Mk_Date, Rymemo FROM %1 WHERE Ko = ? AND Code = ?").arg(TblName),
-             {setMenuCode(), Code})) {
-        setError(QStringLiteral("TKoRyouriFile.ReceiveDB--ADODataSet[") + TblName + QStringLiteral("]Open ERR!"), q.lastError().text());
-        return false;
-    }
-    if (!q.next() || q.value(0).toInt() != Code) {
-        setError(QStringLiteral("TKyoKoRyouriFile.ReceiveDB--ADODataSet[") + TblName + QStringLiteral("]Reading ERR!"),
-                 QStringLiteral("the pasted food cannot be read back"));
-        return false;
-    }
-    Name = q.value(1).toString();
-    const QDateTime d = VTDbDate::parse(q.value(2));
-    memo = q.value(3).toString();
-    q.finish();
-    if (!tx.commit()) {
-        setError(insertLine, tx.error());
-        return false;
-    }
-    if (d.isValid())
-        Mk_Date = d;
+    Name = pasted.name;
+    memo = pasted.memo;
+    if (pasted.mkDate.isValid())
+        Mk_Date = pasted.mkDate;
     ParentFile = meal;
     if (recFolder)
         ObjParent = recFolder;

@@ -2,6 +2,7 @@
 
 #include "CliContext.h"
 
+#include "dishes/TRyData.h"
 #include "documents/TVTFile.h"
 #include "documents/TVTFiles.h"
 
@@ -103,6 +104,50 @@ int remove(CliContext &ctx, TVTFiles &library, const QString &codeText, const QS
     o.insert(QStringLiteral("Code"), code);
     ctx.out.printObject(o, {QStringLiteral("Code")});
     return 0;
+}
+
+int list(CliContext &ctx, TVTFiles &library, const QString &command, const QString &what, const QStringList &columns,
+         const std::function<QVariantList(const TVTFile *)> &row, const std::function<bool(const TVTFile *)> &listed)
+{
+    const QString folderText = ctx.takeOption(QStringLiteral("--folder"));
+    const bool all = ctx.takeFlag(QStringLiteral("--all"));
+    if (!ctx.args.isEmpty())
+        return cliFail(QStringLiteral("%1 list: unexpected %2").arg(command, ctx.args.first()), 2);
+    QString err;
+    TVTFile *top = folderText.isEmpty() ? library.Root() : folder(library, folderText, what, &err);
+    if (!top)
+        return cliFail(err);
+    QList<QVariantList> rows;
+    const int depth = library.FileCnt();
+    for (const TVTFile *f : *library.Items()) {
+        if (!f || f->FileCode() == 0 || (listed && !listed(f)))
+            continue;
+        const bool shown = all ? (top->FileCode() == 0 || isBelow(f, top, depth)) : f->FolderCode() == top->FileCode();
+        if (shown)
+            rows.append(row(f));
+    }
+    ctx.out.printTable(columns, rows);
+    return 0;
+}
+
+QJsonArray linesJson(const TRyData &lines)
+{
+    QJsonArray jl;
+    for (int i = 0; i < lines.Count(); ++i) {
+        const RyDataRecord *l = lines.Get(i);
+        QJsonObject o;
+        o.insert(QStringLiteral("sort_no"), i);
+        o.insert(QStringLiteral("Z_Code"), l->ZaiCode);
+        o.insert(QStringLiteral("PecNo"), l->PecNo);
+        o.insert(QStringLiteral("Name"), l->Name);
+        o.insert(QStringLiteral("Syoumi"), l->Syoumi);
+        o.insert(QStringLiteral("Junbi"), l->Junbi);
+        o.insert(QStringLiteral("Tanni"), l->Tanni);
+        o.insert(QStringLiteral("tan"), l->TanniName);
+        o.insert(QStringLiteral("jyuuryou"), l->Juuryou);
+        jl.append(o);
+    }
+    return jl;
 }
 
 int importFiles(CliContext &ctx, TVTFiles &library, const QString &command, const QString &what, const ImportOne &load)

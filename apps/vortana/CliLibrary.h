@@ -4,7 +4,12 @@
 
 #include <functional>
 
+#include <QJsonArray>
+#include <QStringList>
+#include <QVariantList>
+
 class CliContext;
+class TRyData;
 class TVTFile;
 class TVTFiles;
 
@@ -27,6 +32,13 @@ int mkdir(CliContext &ctx, TVTFiles &library, const QString &command, const QStr
 int move(CliContext &ctx, TVTFiles &library, const QString &command, const QString &what);
 // Deletes the entry named by code text (a folder with everything in it) → {Code}.
 int remove(CliContext &ctx, TVTFiles &library, const QString &codeText, const QString &what);
+
+// "<command> list [--folder CODE] [--all]": one row (row(f), under columns) per entry of the folder
+// (or below it with --all) that listed admits (every entry when it is empty).
+int list(CliContext &ctx, TVTFiles &library, const QString &command, const QString &what, const QStringList &columns,
+         const std::function<QVariantList(const TVTFile *)> &row, const std::function<bool(const TVTFile *)> &listed = {});
+// The ingredient lines of a document as "show" prints them.
+QJsonArray linesJson(const TRyData &lines);
 
 // "<command> import FILE... [--folder CODE]": every file through load (which imports one file under a
 // folder, or returns nullptr with *error), all or none → [{file, Code}].

@@ -87,26 +87,7 @@ QVariantList listRow(const TVTFile *f)
 
 int cmdList(CliContext &ctx, FoodLib &lib)
 {
-    const QString folderText = ctx.takeOption(QStringLiteral("--folder"));
-    const bool all = ctx.takeFlag(QStringLiteral("--all"));
-    if (!ctx.args.isEmpty())
-        return cliFail(QStringLiteral("foodlib list: unexpected %1").arg(ctx.args.first()), 2);
-    QString err;
-    TVTFile *folder = folderText.isEmpty() ? lib.library->Root() : folderArg(lib, folderText, &err);
-    if (!folder)
-        return cliFail(err);
-    QList<QVariantList> rows;
-    const int depth = lib.library->FileCnt();
-    for (const TVTFile *f : *lib.library->Items()) {
-        if (!f || f->FileCode() == 0)
-            continue;
-        const bool shown = all ? (folder->FileCode() == 0 || CliLibrary::isBelow(f, folder, depth))
-                               : f->FolderCode() == folder->FileCode();
-        if (shown)
-            rows.append(listRow(f));
-    }
-    ctx.out.printTable(kListColumns, rows);
-    return 0;
+    return CliLibrary::list(ctx, *lib.library, QStringLiteral("foodlib"), QStringLiteral("food"), kListColumns, listRow);
 }
 
 int cmdShow(CliContext &ctx, FoodLib &lib)
@@ -120,21 +101,7 @@ int cmdShow(CliContext &ctx, FoodLib &lib)
     TRyData lines;
     if (!food->LoadLines(lines))
         return cliFail(QStringLiteral("%1: the lines cannot be read: %2").arg(food->FileCode()).arg(food->lastError()));
-    QJsonArray jl;
-    for (int i = 0; i < lines.Count(); ++i) {
-        const RyDataRecord *l = lines.Get(i);
-        QJsonObject o;
-        o.insert(QStringLiteral("sort_no"), i);
-        o.insert(QStringLiteral("Z_Code"), l->ZaiCode);
-        o.insert(QStringLiteral("PecNo"), l->PecNo);
-        o.insert(QStringLiteral("Name"), l->Name);
-        o.insert(QStringLiteral("Syoumi"), l->Syoumi);
-        o.insert(QStringLiteral("Junbi"), l->Junbi);
-        o.insert(QStringLiteral("Tanni"), l->Tanni);
-        o.insert(QStringLiteral("tan"), l->TanniName);
-        o.insert(QStringLiteral("jyuuryou"), l->Juuryou);
-        jl.append(o);
-    }
+    const QJsonArray jl = CliLibrary::linesJson(lines);
     QJsonObject nutrients;
     for (const QString &c : VTCatalogue::columns())
         nutrients.insert(c, food->Get(c));

@@ -122,27 +122,13 @@ int saveAndPrintDishes(CliContext &ctx, TKoFile *menu, const TKo_RyouriFiles &di
 
 int cmdList(CliContext &ctx, MenuLib &lib)
 {
-    const QString folderText = ctx.takeOption(QStringLiteral("--folder"));
-    const bool all = ctx.takeFlag(QStringLiteral("--all"));
-    if (!ctx.args.isEmpty())
-        return cliFail(QStringLiteral("menu list: unexpected %1").arg(ctx.args.first()), 2);
-    QString err;
-    TVTFile *folder = folderText.isEmpty() ? lib.library->Root() : folderArg(lib, folderText, &err);
-    if (!folder)
-        return cliFail(err);
-    QList<QVariantList> rows;
-    const int depth = lib.library->FileCnt();
-    for (const TVTFile *f : *lib.library->Items()) {
+    return CliLibrary::list(
+        ctx, *lib.library, QStringLiteral("menu"), QStringLiteral("menu"), kListColumns,
+        [](const TVTFile *f) {
+            return QVariantList{f->FileCode(), f->FolderCode(), int(f->FileType()), f->FileName(), VTDbDate::text(f->FileDate())};
+        },
         // Set menus share the library's tables and folders; they are listed by setlib.
-        if (!f || f->FileCode() == 0 || (f->FileType() != ftMenu && !f->isFolderLike()))
-            continue;
-        const bool shown = all ? (folder->FileCode() == 0 || CliLibrary::isBelow(f, folder, depth))
-                               : f->FolderCode() == folder->FileCode();
-        if (shown)
-            rows.append({f->FileCode(), f->FolderCode(), int(f->FileType()), f->FileName(), VTDbDate::text(f->FileDate())});
-    }
-    ctx.out.printTable(kListColumns, rows);
-    return 0;
+        [](const TVTFile *f) { return f->FileType() == ftMenu || f->isFolderLike(); });
 }
 
 QJsonObject dishObject(TKoRyouriFile *dish, QString *error)
@@ -152,21 +138,7 @@ QJsonObject dishObject(TKoRyouriFile *dish, QString *error)
         *error = QStringLiteral("dish %1: the lines cannot be read: %2").arg(dish->FileCode()).arg(dish->lastError());
         return QJsonObject();
     }
-    QJsonArray jl;
-    for (int i = 0; i < lines.Count(); ++i) {
-        const RyDataRecord *l = lines.Get(i);
-        QJsonObject o;
-        o.insert(QStringLiteral("sort_no"), i);
-        o.insert(QStringLiteral("Z_Code"), l->ZaiCode);
-        o.insert(QStringLiteral("PecNo"), l->PecNo);
-        o.insert(QStringLiteral("Name"), l->Name);
-        o.insert(QStringLiteral("Syoumi"), l->Syoumi);
-        o.insert(QStringLiteral("Junbi"), l->Junbi);
-        o.insert(QStringLiteral("Tanni"), l->Tanni);
-        o.insert(QStringLiteral("tan"), l->TanniName);
-        o.insert(QStringLiteral("jyuuryou"), l->Juuryou);
-        jl.append(o);
-    }
+    const QJsonArray jl = CliLibrary::linesJson(lines);
     QJsonObject nutrients;
     for (const QString &c : VTCatalogue::columns())
         nutrients.insert(c, dish->Get(c));

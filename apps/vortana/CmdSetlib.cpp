@@ -124,26 +124,9 @@ int saveAndPrintFoods(CliContext &ctx, TKyoKoFile *set, const TKyoKo_RyouriFiles
 
 int cmdList(CliContext &ctx, SetLib &lib)
 {
-    const QString folderText = ctx.takeOption(QStringLiteral("--folder"));
-    const bool all = ctx.takeFlag(QStringLiteral("--all"));
-    if (!ctx.args.isEmpty())
-        return cliFail(QStringLiteral("setlib list: unexpected %1").arg(ctx.args.first()), 2);
-    QString err;
-    TVTFile *folder = folderText.isEmpty() ? lib.library->Root() : folderArg(lib, folderText, &err);
-    if (!folder)
-        return cliFail(err);
-    QList<QVariantList> rows;
-    const int depth = lib.library->FileCnt();
-    for (const TVTFile *f : *lib.library->Items()) {
-        if (!f || f->FileCode() == 0)
-            continue;
-        const bool shown = all ? (folder->FileCode() == 0 || CliLibrary::isBelow(f, folder, depth))
-                               : f->FolderCode() == folder->FileCode();
-        if (shown)
-            rows.append({f->FileCode(), f->FolderCode(), int(f->FileType()), f->FileName(), VTDbDate::text(f->FileDate())});
-    }
-    ctx.out.printTable(kListColumns, rows);
-    return 0;
+    return CliLibrary::list(ctx, *lib.library, QStringLiteral("setlib"), QStringLiteral("set menu"), kListColumns, [](const TVTFile *f) {
+        return QVariantList{f->FileCode(), f->FolderCode(), int(f->FileType()), f->FileName(), VTDbDate::text(f->FileDate())};
+    });
 }
 
 QJsonObject foodObject(TKyoKoRyouriFile *food, QString *error)
@@ -153,21 +136,7 @@ QJsonObject foodObject(TKyoKoRyouriFile *food, QString *error)
         *error = QStringLiteral("food %1: the lines cannot be read: %2").arg(food->FileCode()).arg(food->lastError());
         return QJsonObject();
     }
-    QJsonArray jl;
-    for (int i = 0; i < lines.Count(); ++i) {
-        const RyDataRecord *l = lines.Get(i);
-        QJsonObject o;
-        o.insert(QStringLiteral("sort_no"), i);
-        o.insert(QStringLiteral("Z_Code"), l->ZaiCode);
-        o.insert(QStringLiteral("PecNo"), l->PecNo);
-        o.insert(QStringLiteral("Name"), l->Name);
-        o.insert(QStringLiteral("Syoumi"), l->Syoumi);
-        o.insert(QStringLiteral("Junbi"), l->Junbi);
-        o.insert(QStringLiteral("Tanni"), l->Tanni);
-        o.insert(QStringLiteral("tan"), l->TanniName);
-        o.insert(QStringLiteral("jyuuryou"), l->Juuryou);
-        jl.append(o);
-    }
+    const QJsonArray jl = CliLibrary::linesJson(lines);
     QJsonObject nutrients;
     for (const QString &c : VTCatalogue::columns())
         nutrients.insert(c, food->Get(c));
