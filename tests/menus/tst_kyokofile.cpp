@@ -558,7 +558,7 @@ void TestKyoKoFile::viewShowsOnlyThisSetMenusFoods()
     SetMenuSession::paste(*foodsTwo, *a);
     SetMenuSession::paste(*foodsTwo, *a);
     // A meal slot, as the base edition's menus have them, must not turn into a food.
-    s.exec(QStringLiteral("INSERT INTO Meal (Code, Name) VALUES (1, '朝食')"));
+    s.exec(QStringLiteral("INSERT OR REPLACE INTO Meal (Code, Name) VALUES (1, '朝食')"));
     QCOMPARE(s.scalar(QStringLiteral("SELECT count(*) FROM w_Ko_Lib_RyTree WHERE Ko = 0")).toInt(), 0);
     auto again = one->GetRyourifiles();
     QCOMPARE(again->FileCnt(), 2);
