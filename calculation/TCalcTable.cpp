@@ -268,6 +268,21 @@ bool TCalcTable::InsertDayMenu(int diary, int ko, const QDate &day, const QStrin
     return true;
 }
 
+QString TCalcTable::diaryDaySql(const QString &w, const QString &s)
+{
+    return QStringLiteral(
+                            "INSERT INTO w_CalcData (DCode, DName, KCode, KName, KDay, Meal, MealName, RSort_no, "
+                            "RCode, RName, ZSort_no, Z_Code, PecNo, Syoumi, Junbi, TanSyoumi, TanJunbi, Tanni) "
+                            "SELECT W.Diary, ?, W.Ko, ' ', ?, W.Meal, M.Name, W.sort_no, W.Code, W.Name, S.sort_no, "
+                            "S.Z_code, S.PecNo, %1 * T.jyuuryou, %2 * T.jyuuryou, %1, %2, T.tan_cd "
+                            "FROM %3 AS W INNER JOIN Meal AS M ON M.Code = W.Meal "
+                            "INNER JOIN %4 AS S ON S.Meal = W.Meal AND S.Ko = W.Ko AND S.Ry = W.Code AND S.Diary = W.Diary "
+                            "INNER JOIN tan_m AS T ON T.tan_cd = S.Tanni AND T.PecNo = S.PecNo "
+                            "INNER JOIN Zmst AS Z ON Z.PecNo = T.PecNo "
+                            "WHERE W.Diary = ? AND W.Ko = ?")
+                            .arg(perPerson(QStringLiteral("S.Syoumi")), perPerson(QStringLiteral("S.Junbi")), w, s);
+}
+
 bool TCalcTable::InsertDiaryDay(int diary, int ko, const QDate &day, const QString &diaryName, Source source,
                                 QString *error)
 {
@@ -279,17 +294,7 @@ bool TCalcTable::InsertDiaryDay(int diary, int ko, const QDate &day, const QStri
     const bool work = source == WorkTables;
     const QString w = work ? QStringLiteral("w_D_Ry") : QStringLiteral("D_Ry");
     const QString s = work ? QStringLiteral("w_D_Ry_s") : QStringLiteral("D_Ry_s");
-    const QString sql = QStringLiteral(
-                            "INSERT INTO w_CalcData (DCode, DName, KCode, KName, KDay, Meal, MealName, RSort_no, "
-                            "RCode, RName, ZSort_no, Z_Code, PecNo, Syoumi, Junbi, TanSyoumi, TanJunbi, Tanni) "
-                            "SELECT W.Diary, ?, W.Ko, ' ', ?, W.Meal, M.Name, W.sort_no, W.Code, W.Name, S.sort_no, "
-                            "S.Z_code, S.PecNo, %1 * T.jyuuryou, %2 * T.jyuuryou, %1, %2, T.tan_cd "
-                            "FROM %3 AS W INNER JOIN Meal AS M ON M.Code = W.Meal "
-                            "INNER JOIN %4 AS S ON S.Meal = W.Meal AND S.Ko = W.Ko AND S.Ry = W.Code AND S.Diary = W.Diary "
-                            "INNER JOIN tan_m AS T ON T.tan_cd = S.Tanni AND T.PecNo = S.PecNo "
-                            "INNER JOIN Zmst AS Z ON Z.PecNo = T.PecNo "
-                            "WHERE W.Diary = ? AND W.Ko = ?")
-                            .arg(perPerson(QStringLiteral("S.Syoumi")), perPerson(QStringLiteral("S.Junbi")), w, s);
+    const QString sql = diaryDaySql(w, s);
     const QString dName = diaryName.isEmpty() ? QStringLiteral("新規給食対象") : diaryName;
 
     CalcTransaction tx(*con);
@@ -297,6 +302,44 @@ bool TCalcTable::InsertDiaryDay(int diary, int ko, const QDate &day, const QStri
         return fail(createFailed, con->db().lastError().text(), error);
     if (!run(*con, sql, {dName, dayText(day), diary, ko}, createFailed, insertFailed, error))
         return false;
+    if (!tx.commit())
+        return fail(insertFailed, con->db().lastError().text(), error);
+    return true;
+}
+
+bool TCalcTable::InsertDiaryDays(int diary, const QList<DiaryDay> &days, const QString &diaryName, QString *error)
+{
+    const QString createFailed = QStringLiteral("TDiKoFile.InsertCalcTableofDiary-ADOCommandCreate ERR!");
+    const QString insertFailed = QStringLiteral("TDiKoFile.InsertCalcTableofDiary-SQL [Insert WTbl_s] ERR!");
+    VTConnection *con = connection(error);
+    if (!con)
+        return fail(createFailed, error ? *error : QString(), error);
+    CalcTransaction tx(*con);
+    if (!tx.started())
+        return fail(createFailed, con->db().lastError().text(), error);
+    const QString dName = diaryName.isEmpty() ? QStringLiteral("新規給食対象") : diaryName;
+    for (const Source source : {StoredTables, WorkTables}) {
+        QSqlQuery q(con->db());
+        bool prepared = false;
+        for (const DiaryDay &d : days) {
+            if (d.source != source)
+                continue;
+            if (!prepared) {
+                const bool work = source == WorkTables;
+                const QString w = work ? QStringLiteral("w_D_Ry") : QStringLiteral("D_Ry");
+                const QString s = work ? QStringLiteral("w_D_Ry_s") : QStringLiteral("D_Ry_s");
+                if (!q.prepare(diaryDaySql(w, s)))
+                    return fail(createFailed, q.lastError().text(), error);
+                prepared = true;
+            }
+            q.addBindValue(dName);
+            q.addBindValue(dayText(d.day));
+            q.addBindValue(diary);
+            q.addBindValue(d.ko);
+            if (!q.exec())
+                return fail(insertFailed, q.lastError().text(), error);
+        }
+    }
     if (!tx.commit())
         return fail(insertFailed, con->db().lastError().text(), error);
     return true;

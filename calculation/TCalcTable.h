@@ -52,10 +52,23 @@ public:
     static bool InsertDiaryDay(int diary, int ko, const QDate &day, const QString &diaryName, Source source,
                                QString *error = nullptr);
 
+    // One day of a diary period: its day menu code, date and where its rows are.
+    struct DiaryDay
+    {
+        int ko = 0;
+        QDate day;
+        Source source = StoredTables;
+    };
+    // InsertDiaryDay for every day given, in one transaction and with one prepared statement per
+    // source: a period of a year appends as fast as the bare statements would.
+    static bool InsertDiaryDays(int diary, const QList<DiaryDay> &days, const QString &diaryName, QString *error = nullptr);
+
     // KDay of a day: the date at midnight, as the diary tables store their days.
     static QString dayText(const QDate &day);
 
 private:
+    // The append of one diary day over the dish table w and the line table s.
+    static QString diaryDaySql(const QString &w, const QString &s);
     static VTConnection *connection(QString *error);
     static bool emptyTable(VTConnection &con, const QString &failureLine, QString *error);
     static bool insertMenuRows(VTConnection &con, int ko, Source source, bool setMenu, QString *error);

@@ -1,6 +1,7 @@
 #include "diaries/TDiaryPeriod.h"
 
 #include "calculation/TCalcTable.h"
+#include "diaries/TDiFile.h"
 #include "diaries/TDiKoFile.h"
 #include "diaries/TDiKoFiles.h"
 #include "documents/VTTransaction.h"
@@ -22,17 +23,19 @@ bool TDiaryPeriod::Fill(TDiKoFiles &days, const QDate &from, const QDate &to, QL
     }
     if (!TCalcTable::DeleteCalcTable(error))
         return false;
+    QList<TCalcTable::DiaryDay> fills;
     for (TDiKoFile *d : days.Days()) {
         if (d->Day < from || d->Day > to)
             continue;
-        if (!d->InsertCalcTableofDiary()) {
-            if (error)
-                *error = d->lastError();
-            return false;
-        }
+        // An edited day is calculated with its unsaved rows, as the diary window shows it.
+        fills.append({d->FileCode(), d->Day, d->pEdited ? TCalcTable::WorkTables : TCalcTable::StoredTables});
         if (!found.contains(d->Day))
             found.append(d->Day);
     }
+    const int diary = days.ParentDiary ? days.ParentDiary->FileCode() : 0;
+    const QString name = days.ParentDiary ? days.ParentDiary->FileName() : QString();
+    if (!fills.isEmpty() && !TCalcTable::InsertDiaryDays(diary, fills, name, error))
+        return false;
     if (!tx.commit()) {
         if (error)
             *error = tx.error();

@@ -36,7 +36,7 @@ const QDate kFirst(2025, 1, 1);
 bool setUpDiary(QSqlDatabase db)
 {
     QSqlQuery q(db);
-    if (!q.exec(QStringLiteral("SELECT PecNo, Code FROM tan_m WHERE tan_cd = 1 ORDER BY PecNo LIMIT 200")))
+    if (!q.exec(QStringLiteral("SELECT PecNo, Z_Code FROM tan_m WHERE tan_cd = 1 ORDER BY PecNo LIMIT 200")))
         return false;
     QList<QPair<int, QString>> foods;
     while (q.next())

@@ -194,7 +194,7 @@ void TestCalcTable::setMenuRowsAreNotCountedTwice()
     CalcFixture f;
     QVERIFY(f.ok());
     addTwoFoods(f);
-    f.exec(QStringLiteral("INSERT INTO Meal (Code, Name) VALUES (1, '朝食')"));
+    f.exec(QStringLiteral("INSERT OR REPLACE INTO Meal (Code, Name) VALUES (1, '朝食')"));
     f.addMenuFood(true, 41, 1, 1, 1, 1, {{kRice, 10, 1}});
     f.addMenuFood(true, 41, 2, 2, 0, 1, {{kCarrot, 20, 1}});
     QVERIFY(TCalcTable::InsertSetMenu(41, TCalcTable::WorkTables));
@@ -287,7 +287,7 @@ void TestCalcTable::dayMenu()
     CalcFixture f;
     QVERIFY(f.ok());
     addTwoFoods(f);
-    f.exec(QStringLiteral("INSERT INTO Meal (Code, Name) VALUES (1, '朝食'), (2, '昼食')"));
+    f.exec(QStringLiteral("INSERT OR REPLACE INTO Meal (Code, Name) VALUES (1, '朝食'), (2, '昼食')"));
     const QString w = work ? QStringLiteral("w_D_Ry") : QStringLiteral("D_Ry");
     const QString s = work ? QStringLiteral("w_D_Ry_s") : QStringLiteral("D_Ry_s");
     f.exec(QStringLiteral("INSERT INTO %1 (Diary, Ko, sort_no, Code, Meal, Name, Ninzu) VALUES "
@@ -314,7 +314,7 @@ void TestCalcTable::diaryPeriod()
     CalcFixture f;
     QVERIFY(f.ok());
     addTwoFoods(f);
-    f.exec(QStringLiteral("INSERT INTO Meal (Code, Name) VALUES (1, '朝食')"));
+    f.exec(QStringLiteral("INSERT OR REPLACE INTO Meal (Code, Name) VALUES (1, '朝食')"));
     // Days 1 and 3 of a three-day period have day menus (5 and 7); a line of day 3 names a food that
     // has units but no master row.
     const int ghost = 900099;

@@ -281,7 +281,7 @@ void TestExchangePrint::daysByDocumentType()
     CalcFixture f;
     QVERIFY(f.ok());
     addFoods(f);
-    f.exec(QStringLiteral("INSERT INTO Meal (Code, Name) VALUES (1, '朝食'), (2, '夕食')"));
+    f.exec(QStringLiteral("INSERT OR REPLACE INTO Meal (Code, Name) VALUES (1, '朝食'), (2, '夕食')"));
     f.exec(QStringLiteral("INSERT INTO D_Ry (Diary, Ko, sort_no, Code, Meal, Name, Ninzu) VALUES "
                           "(70, 1, 1, 1, 1, 'a', 1), (70, 1, 1, 2, 2, 'b', 1), (70, 2, 1, 1, 1, 'c', 1)"));
     f.exec(QStringLiteral("INSERT INTO D_Ry_s (Diary, Ko, Meal, Ry, sort_no, PecNo, Syoumi, Junbi, Tanni) VALUES "

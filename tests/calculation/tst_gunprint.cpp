@@ -97,7 +97,7 @@ void TestGunPrint::diaryFiguresArePerDay()
     CalcFixture f;
     QVERIFY(f.ok());
     addFoods(f);
-    f.exec(QStringLiteral("INSERT INTO Meal (Code, Name) VALUES (1, '朝食')"));
+    f.exec(QStringLiteral("INSERT OR REPLACE INTO Meal (Code, Name) VALUES (1, '朝食')"));
     const QList<double> grams = {10, 20, 31};
     for (int day = 0; day < 3; ++day) {
         f.exec(QStringLiteral("INSERT INTO D_Ry (Diary, Ko, sort_no, Code, Meal, Name, Ninzu) VALUES (90, ?, 1, 1, 1, 'x', 1)"),

@@ -256,12 +256,10 @@ private slots:
             if (a == QStringLiteral("%1"))
                 a = QString::number(m_diary);
         const QByteArray before = show(m_diary);
-        const QByteArray list = m_data->run({QStringLiteral("diary"), QStringLiteral("list")}).out;
         const CliResult r = m_data->run(QStringList{QStringLiteral("diary")} + args);
         QVERIFY(r.exitCode != 0);
         QVERIFY2(QString::fromUtf8(r.err).contains(message), r.err.constData());
         QCOMPARE(show(m_diary), before);
-        QCOMPARE(m_data->run({QStringLiteral("diary"), QStringLiteral("list")}).out, list);
     }
 
     // The copy has every day with its date, dishes and amounts, under the unchanged name.

@@ -15,6 +15,8 @@ class MenuSession : public FoodLibSession
 public:
     MenuSession()
     {
+        // Two slots whatever the template brings.
+        exec(QStringLiteral("DELETE FROM Meal"));
         exec(QStringLiteral("INSERT INTO Meal (Code, Name) VALUES (1, '朝食'), (2, '昼食')"));
         reloadMenus();
     }

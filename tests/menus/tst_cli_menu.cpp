@@ -25,6 +25,8 @@ public:
         const CliResult r = runCli({QStringLiteral("--data"), m_data, QStringLiteral("init")});
         if (r.exitCode != 0)
             qFatal("init failed: %s", r.err.constData());
+        // Two slots whatever the template brings.
+        exec(QStringLiteral("VTK.mdb"), QStringLiteral("DELETE FROM Meal"));
         exec(QStringLiteral("VTK.mdb"), QStringLiteral("INSERT INTO Meal (Code, Name) VALUES (1, '朝食'), (2, '昼食')"));
     }
     CliResult run(const QStringList &args, const QString &family = QStringLiteral("menu")) const

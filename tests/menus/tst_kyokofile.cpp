@@ -558,8 +558,9 @@ void TestKyoKoFile::viewShowsOnlyThisSetMenusFoods()
     SetMenuSession::paste(*foodsTwo, *a);
     SetMenuSession::paste(*foodsTwo, *a);
     // A meal slot, as the menus have them, is in the view but must not turn into a food.
-    s.exec(QStringLiteral("INSERT INTO Meal (Code, Name) VALUES (1, '朝食')"));
-    QCOMPARE(s.scalar(QStringLiteral("SELECT count(*) FROM w_Ko_Lib_RyTree WHERE Ko = 0")).toInt(), 1);
+    s.exec(QStringLiteral("INSERT OR REPLACE INTO Meal (Code, Name) VALUES (1, '朝食')"));
+    QCOMPARE(s.scalar(QStringLiteral("SELECT count(*) FROM w_Ko_Lib_RyTree WHERE Ko = 0")).toInt(),
+             s.scalar(QStringLiteral("SELECT count(*) FROM Meal")).toInt());
     auto again = one->GetRyourifiles();
     QCOMPARE(again->FileCnt(), 2);
     QCOMPARE(again->Foods().size(), 1);

@@ -449,7 +449,7 @@ void TestCalcWindow::theDaySelectorShowsEachDayOfTheWorkTable()
     QVERIFY(f.ok());
     addFoods(f);
     // A diary whose day menus are being edited: two lines on 1 June, one on 3 June, nothing on 2 June.
-    f.exec(QStringLiteral("INSERT INTO Meal (Code, Name) VALUES (1, '朝食'), (2, '夕食')"));
+    f.exec(QStringLiteral("INSERT OR REPLACE INTO Meal (Code, Name) VALUES (1, '朝食'), (2, '夕食')"));
     f.exec(QStringLiteral("INSERT INTO w_D_Ry (Diary, Ko, sort_no, Code, Meal, Name, Ninzu) VALUES "
                           "(70, 1, 1, 1, 1, 'ごはん', 1), (70, 1, 2, 2, 2, '炒め物', 2), (70, 3, 1, 1, 1, '青菜', 1)"));
     f.exec(QStringLiteral("INSERT INTO w_D_Ry_s (Diary, Ko, Meal, Ry, sort_no, Z_code, PecNo, Syoumi, Junbi, Tanni) VALUES "
