@@ -623,7 +623,15 @@ void TestFoodLibrary::deleteFolderAsksWithItsName()
     Window win(s);
     click(win.tree(), win.w.TreeItem(folderCode));
     MessageBoxAnswerer answers({QMessageBox::Yes});
+    // While the entries go, the progress window holds the whole program: the library window that
+    // started the delete takes no input and cannot be closed under it.
+    QStringList modalDuringDelete;
+    connect(s.lib(), &TVTFiles::progressStep, this, [&modalDuringDelete]() {
+        QWidget *modal = QApplication::activeModalWidget();
+        modalDuringDelete.append(modal && modal->windowModality() == Qt::ApplicationModal ? modal->objectName() : QString());
+    });
     win.w.action(A::acFileDelete)->trigger();
+    QCOMPARE(modalDuringDelete, QStringList(3, QStringLiteral("Progres")));
     QCOMPARE(answers.texts, QStringList{QStringLiteral("フォルダ「新しいフォルダ」") + VTMessages::Msg15});
     QVERIFY(!s.lib()->GetItem(folderCode));
     QCOMPARE(foodCount(s), 1);
