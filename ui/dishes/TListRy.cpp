@@ -63,11 +63,6 @@ void TListRy::MakeList(int rootCode)
                 return values;
             for (int c = 0; c < catalogue->Count(); ++c) {
                 const NutritionProperty *p = catalogue->Get(c);
-                // A nutrient the user chose not to see has no width: its text would never be read.
-                if (!p->Visible) {
-                    values.append(QString());
-                    continue;
-                }
                 double v = 0;
                 if (dish) {
                     // The values are held in catalogue order; the lookup by name is the fallback.
