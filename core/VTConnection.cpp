@@ -123,7 +123,7 @@ bool VTConnection::exec(const QString &sql, QString *error)
     return true;
 }
 
-bool VTConnection::BeginTrans()
+bool VTConnection::BeginTrans(Locking locking)
 {
     if (m_inTransaction)
         return false;
@@ -131,7 +131,7 @@ bool VTConnection::BeginTrans()
         m_inTransaction = m_db.transaction();
     } else {
         QSqlQuery q(m_db);
-        m_inTransaction = q.exec(QStringLiteral("BEGIN IMMEDIATE"));
+        m_inTransaction = q.exec(locking == Locking::AsWritten ? QStringLiteral("BEGIN") : QStringLiteral("BEGIN IMMEDIATE"));
     }
     if (m_inTransaction)
         ++m_transactionSerial;

@@ -56,7 +56,14 @@ public:
     // A read-write connection begins with the write lock of every attached file (BEGIN IMMEDIATE), so
     // what a transaction reads in order to write (the next record number, say) cannot be changed by
     // another program before it commits; a second writer waits for the busy timeout instead.
-    bool BeginTrans();
+    //
+    // AsWritten begins without locks (BEGIN): each file is locked by the first statement that touches
+    // it, and only the files written take part in the commit, which then needs one journal instead of
+    // a super-journal over every attached file (several disk flushes fewer). Only for a unit whose
+    // first statement on each file it writes is that write (refilling work tables, say): a file read
+    // first and written later could fail at once with "database is locked" instead of waiting.
+    enum class Locking { AllFiles, AsWritten };
+    bool BeginTrans(Locking locking = Locking::AllFiles);
     bool CommitTrans();
     bool RollbackTrans();
     bool inTransaction() const { return m_inTransaction; }

@@ -12,7 +12,7 @@ QString nextSavepointName()
 }
 } // namespace
 
-VTTransaction::VTTransaction(VTConnection *con) : m_con(con)
+VTTransaction::VTTransaction(VTConnection *con, VTConnection::Locking locking) : m_con(con)
 {
     if (!m_con || !m_con->isOpen()) {
         m_error = QStringLiteral("no database connection");
@@ -26,7 +26,7 @@ VTTransaction::VTTransaction(VTConnection *con) : m_con(con)
         }
         return;
     }
-    m_active = m_con->BeginTrans();
+    m_active = m_con->BeginTrans(locking);
     if (!m_active)
         m_error = QStringLiteral("the transaction cannot begin");
 }

@@ -1,8 +1,8 @@
 #pragma once
 
-#include <QString>
+#include "core/VTConnection.h"
 
-class VTConnection;
+#include <QString>
 
 // One unit of work on a connection. When the connection is not inside a transaction yet this begins
 // one; inside one it opens a savepoint instead, so a step that needs its own unit of work can run
@@ -11,7 +11,9 @@ class VTConnection;
 class VTTransaction
 {
 public:
-    explicit VTTransaction(VTConnection *con);
+    // locking: how a transaction begun here takes its locks (see VTConnection::BeginTrans); a savepoint
+    // inside a caller's transaction keeps the caller's.
+    explicit VTTransaction(VTConnection *con, VTConnection::Locking locking = VTConnection::Locking::AllFiles);
     ~VTTransaction();
     VTTransaction(const VTTransaction &) = delete;
     VTTransaction &operator=(const VTTransaction &) = delete;

@@ -6,6 +6,8 @@
 #include <QList>
 #include <QString>
 
+#include <optional>
+
 // One food of the ingredient master as the ingredient editor and the command line edit it: its
 // identity, classification, ratios, nutrient values per 100 g (by column name) and its units.
 struct TZaiFood
@@ -21,6 +23,10 @@ struct TZaiFood
     double Wca = 0;       // weight change on cooking, percent; 0 or less: none
     QHash<QString, double> Values; // nutrient column -> value; a column missing reads as 0
     QList<TTaniRec> Units;         // in display order
+    // Published markers (nutrient column -> marker) to store with the values, replacing the food's
+    // markers: a reset to the standard values brings them back. Unset, the stored markers stay with
+    // the values that stay.
+    std::optional<QHash<QString, QString>> Marks;
 
     // The two units every food has.
     static QList<TTaniRec> DefaultUnits(const QString &code = QString(), int pecNo = 0);

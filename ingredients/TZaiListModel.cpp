@@ -6,21 +6,77 @@
 
 #include <QHash>
 #include <QMimeData>
-#include <QSqlError>
-#include <QSqlQuery>
+#include <QSqlDriver>
+
+#include <sqlite3.h>
 
 #include <algorithm>
 
 namespace {
 
-bool runQuery(QSqlQuery &q, const QString &sql, const QVariantList &binds)
+// The SQLite connection behind a Qt SQL one, or nullptr for another driver.
+sqlite3 *sqliteOf(const QSqlDatabase &db)
 {
-    q.setForwardOnly(true);
-    if (!q.prepare(sql))
-        return false;
-    for (const QVariant &b : binds)
-        q.addBindValue(b);
-    return q.exec();
+    if (!db.isOpen() || !db.driver())
+        return nullptr;
+    const QVariant handle = db.driver()->handle();
+    if (!handle.isValid() || qstrcmp(handle.typeName(), "sqlite3*") != 0)
+        return nullptr;
+    return *static_cast<sqlite3 *const *>(handle.constData());
+}
+
+// One prepared statement with its values bound; finalized when it goes.
+class Statement
+{
+public:
+    Statement(sqlite3 *db, const QString &sql, const QVariantList &binds)
+    {
+        const QByteArray text = sql.toUtf8();
+        if (sqlite3_prepare_v2(db, text.constData(), int(text.size()), &m_st, nullptr) != SQLITE_OK) {
+            m_error = QString::fromUtf8(sqlite3_errmsg(db));
+            sqlite3_finalize(m_st);
+            m_st = nullptr;
+            return;
+        }
+        for (int i = 0; i < binds.size(); ++i) {
+            const QVariant &v = binds.at(i);
+            int rc = SQLITE_OK;
+            if (v.isNull()) {
+                rc = sqlite3_bind_null(m_st, i + 1);
+            } else if (v.typeId() == QMetaType::Double) {
+                rc = sqlite3_bind_double(m_st, i + 1, v.toDouble());
+            } else if (v.typeId() == QMetaType::Int || v.typeId() == QMetaType::LongLong || v.typeId() == QMetaType::UInt
+                       || v.typeId() == QMetaType::Bool) {
+                rc = sqlite3_bind_int64(m_st, i + 1, v.toLongLong());
+            } else {
+                const QString t = v.toString();
+                rc = sqlite3_bind_text16(m_st, i + 1, t.utf16(), int(t.size() * 2), SQLITE_TRANSIENT);
+            }
+            if (rc != SQLITE_OK) {
+                m_error = QString::fromUtf8(sqlite3_errmsg(db));
+                sqlite3_finalize(m_st);
+                m_st = nullptr;
+                return;
+            }
+        }
+    }
+    ~Statement() { sqlite3_finalize(m_st); }
+    Statement(const Statement &) = delete;
+    Statement &operator=(const Statement &) = delete;
+
+    bool ok() const { return m_st != nullptr; }
+    sqlite3_stmt *get() const { return m_st; }
+    QString error() const { return m_error; }
+
+private:
+    sqlite3_stmt *m_st = nullptr;
+    QString m_error;
+};
+
+QString textOf(sqlite3_stmt *st, int column)
+{
+    const auto *text = reinterpret_cast<const char *>(sqlite3_column_text(st, column));
+    return text ? QString::fromUtf8(text, sqlite3_column_bytes(st, column)) : QString();
 }
 
 // A cell text as a number: plain, or an estimate in brackets.
@@ -68,38 +124,37 @@ bool TZaiListModel::Load(QSqlDatabase db, const TZaiSctQuery &query)
     constexpr int FirstNutrient = 3;
     // Only the columns the list shows are read (the hidden ones have no width and read as 0), and only
     // column names the master is known to have reach the statement.
-    QHash<QString, int> indexOfColumn;
+    QHash<QByteArray, int> indexOfColumn;
     QList<int> readColumns;
     for (int i = 0; i < n; ++i) {
         const QString field = m_catalogue->Get(i)->FieldName;
         if (NutrientColumns::isKnown(field) && m_catalogue->Get(i)->Visible) {
             select.append(QStringLiteral("Zmst.") + field);
             readColumns.append(i);
-            indexOfColumn.insert(field, i);
+            indexOfColumn.insert(field.toLatin1(), i);
         }
     }
-    bool ok = true;
-    {
-        QSqlQuery q(db);
-        if (!runQuery(q, query.Sql(select.join(QStringLiteral(", "))), query.Binds)) {
-            m_lastError = q.lastError().text();
+    sqlite3 *handle = sqliteOf(db);
+    bool ok = handle != nullptr;
+    if (!ok)
+        m_lastError = QStringLiteral("the ingredient master is not an SQLite database");
+    if (ok) {
+        Statement q(handle, query.Sql(select.join(QStringLiteral(", "))), query.Binds);
+        m_rows.reserve(4096);
+        int rc = q.ok() ? SQLITE_ROW : SQLITE_ERROR;
+        while (q.ok() && (rc = sqlite3_step(q.get())) == SQLITE_ROW) {
+            Row r;
+            r.PecNo = sqlite3_column_int(q.get(), 0);
+            r.Code = textOf(q.get(), 1);
+            r.Name = textOf(q.get(), 2);
+            r.Values.resize(n);
+            for (int k = 0; k < readColumns.size(); ++k)
+                r.Values[readColumns[k]] = sqlite3_column_double(q.get(), FirstNutrient + k);
+            m_rows.append(std::move(r));
+        }
+        if (rc != SQLITE_DONE) {
+            m_lastError = q.ok() ? QString::fromUtf8(sqlite3_errmsg(handle)) : q.error();
             ok = false;
-        } else {
-            m_rows.reserve(4096);
-            while (q.next()) {
-                Row r;
-                r.PecNo = q.value(0).toInt();
-                r.Code = q.value(1).toString();
-                r.Name = q.value(2).toString();
-                r.Values.resize(n);
-                for (int k = 0; k < readColumns.size(); ++k)
-                    r.Values[readColumns[k]] = q.value(FirstNutrient + k).toDouble();
-                m_rows.append(std::move(r));
-            }
-            if (q.lastError().isValid()) {
-                m_lastError = q.lastError().text();
-                ok = false;
-            }
         }
     }
     if (ok && !m_rows.isEmpty() && !indexOfColumn.isEmpty()) {
@@ -107,29 +162,31 @@ bool TZaiListModel::Load(QSqlDatabase db, const TZaiSctQuery &query)
         rowOfPecNo.reserve(m_rows.size());
         for (int i = 0; i < m_rows.size(); ++i)
             rowOfPecNo.insert(m_rows[i].PecNo, i);
-        QSqlQuery q(db);
         // The markers only refine what the numbers say: a data folder without them shows the numbers.
         QVariantList binds = query.Binds;
         QStringList marks;
         for (auto it = indexOfColumn.cbegin(); it != indexOfColumn.cend(); ++it) {
             marks.append(QStringLiteral("?"));
-            binds.append(it.key());
+            binds.append(QString::fromLatin1(it.key()));
         }
-        if (runQuery(q,
-                     QStringLiteral("SELECT ZmstMark.PecNo, ZmstMark.Col, ZmstMark.Mark FROM ZmstMark "
-                                    "INNER JOIN Zmst ON Zmst.PecNo = ZmstMark.PecNo")
-                         + query.Where + QStringLiteral(" AND ZmstMark.Col IN (") + marks.join(u',') + u')',
-                     binds)) {
-            while (q.next()) {
-                const auto row = rowOfPecNo.constFind(q.value(0).toInt());
-                const auto col = indexOfColumn.constFind(q.value(1).toString());
-                if (row == rowOfPecNo.cend() || col == indexOfColumn.cend())
-                    continue;
-                Row &r = m_rows[*row];
-                if (r.Marks.isEmpty())
-                    r.Marks.resize(n);
-                r.Marks[*col] = q.value(2).toString();
-            }
+        Statement q(handle,
+                    QStringLiteral("SELECT ZmstMark.PecNo, ZmstMark.Col, ZmstMark.Mark FROM ZmstMark "
+                                   "INNER JOIN Zmst ON Zmst.PecNo = ZmstMark.PecNo")
+                        + query.Where + QStringLiteral(" AND ZmstMark.Col IN (") + marks.join(u',') + u')',
+                    binds);
+        while (q.ok() && sqlite3_step(q.get()) == SQLITE_ROW) {
+            const auto row = rowOfPecNo.constFind(sqlite3_column_int(q.get(), 0));
+            const auto *col = reinterpret_cast<const char *>(sqlite3_column_text(q.get(), 1));
+            if (row == rowOfPecNo.cend() || !col)
+                continue;
+            const auto index = indexOfColumn.constFind(QByteArray::fromRawData(col, sqlite3_column_bytes(q.get(), 1)));
+            if (index == indexOfColumn.cend())
+                continue;
+            const QString mark = textOf(q.get(), 2);
+            Row &r = m_rows[*row];
+            if (r.Marks.isEmpty())
+                r.Marks = QByteArray(n, '\0');
+            r.Marks[*index] = char(ZmstMarks::Code(mark));
         }
     }
     if (!ok)
@@ -165,7 +222,7 @@ QString TZaiListModel::cellText(int r, int column) const
     if (!item)
         return QString();
     const int i = column - 1;
-    return ZmstMarks::CellText(*item, row.Values.at(i), row.Marks.isEmpty() ? QString() : row.Marks.at(i));
+    return ZmstMarks::CellText(*item, row.Values.at(i), row.Marks.isEmpty() ? QString() : ZmstMarks::Text(quint8(row.Marks.at(i))));
 }
 
 QVariant TZaiListModel::data(const QModelIndex &index, int role) const

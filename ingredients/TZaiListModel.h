@@ -28,14 +28,18 @@ public:
         QString Code;
         QString Name;
         QList<double> Values;  // one per catalogue entry
-        QList<QString> Marks;  // one per catalogue entry; empty where there is no marker
+        // One byte per catalogue entry, the published marker as ZmstMarks::Code gives it (0: none);
+        // empty when the food has none.
+        QByteArray Marks;
     };
 
     // catalogue: default the program's; not owned and must outlive the model.
     explicit TZaiListModel(const TNutritionPropertys *catalogue = nullptr, QObject *parent = nullptr);
 
     // Replaces the rows with the foods of the query, in food-number order. On failure the list is
-    // empty, lastError() says why and the caller logs it.
+    // empty, lastError() says why and the caller logs it. db must be an SQLite connection: the whole
+    // master is read through SQLite itself, each number stored as it is read (the generic row reader
+    // would make a variant of every cell first and cost as much again as the rest of the list).
     [[nodiscard]] bool Load(QSqlDatabase db, const TZaiSctQuery &query);
     QString lastError() const { return m_lastError; }
 

@@ -94,6 +94,32 @@ bool readFood(QSqlDatabase db, const TNutritionPropertys &catalogue, const QStri
     return true;
 }
 
+// The published markers of a standard food, by nutrient column (only columns the master has).
+bool readStandardMarks(QSqlDatabase db, int pecNo, QHash<QString, QString> *marks, QString *error)
+{
+    marks->clear();
+    QSqlQuery q(db);
+    q.setForwardOnly(true);
+    if (!run(q,
+             QStringLiteral("SELECT ZmstMark2.Col, ZmstMark2.Mark FROM ZmstMark2 INNER JOIN Zmst2 ON Zmst2.Code = ZmstMark2.Code "
+                            "WHERE Zmst2.PecNo = ?"),
+             {pecNo})) {
+        setError(error, q.lastError().text());
+        return false;
+    }
+    while (q.next()) {
+        const QString col = q.value(0).toString();
+        const QString mark = q.value(1).toString();
+        if (NutrientColumns::isKnown(col) && !mark.isEmpty())
+            marks->insert(col, mark);
+    }
+    if (q.lastError().isValid()) {
+        setError(error, q.lastError().text());
+        return false;
+    }
+    return true;
+}
+
 QString unitsProblem(const QList<TTaniRec> &units)
 {
     QSet<int> codes;
@@ -141,6 +167,10 @@ bool TZaiStore::LoadStandard(QSqlDatabase db, const TNutritionPropertys &catalog
     if (!readFood(db, catalogue, QStringLiteral("Zmst2"), pecNo, &standard, found, error))
         return fail(error, QStringLiteral("TFrmZaiEdit.Reset-DBOpenErr!!"), error ? *error : QString());
     if (*found) {
+        QHash<QString, QString> marks;
+        if (!readStandardMarks(db, pecNo, &marks, error))
+            return fail(error, QStringLiteral("TFrmZaiEdit.Reset-DBOpenErr!!"), error ? *error : QString());
+        standard.Marks = marks;
         standard.PecNo = rec->PecNo;
         standard.Units = rec->Units;
         *rec = standard;
@@ -343,9 +373,20 @@ bool TZaiStore::Save(VTConnection &rw, const TNutritionPropertys &catalogue, TZa
     if (!written)
         return failRolledBack(rw, error, QStringLiteral("TFrmZaiEdit.Save-Write-Error"), w.lastError().text());
 
+    if (rec->Marks) {
+        // The markers that come with the values (a reset to the standard) replace the food's.
+        if (!run(w, QStringLiteral("DELETE FROM ZmstMark WHERE PecNo = ?"), {pecNo}))
+            return failRolledBack(rw, error, QStringLiteral("TFrmZaiEdit.Save-Write-Error"), w.lastError().text());
+        for (auto it = rec->Marks->cbegin(); it != rec->Marks->cend(); ++it) {
+            if (!NutrientColumns::isKnown(it.key()) || it.value().isEmpty())
+                continue;
+            if (!run(w, QStringLiteral("INSERT INTO ZmstMark (PecNo, Col, Mark) VALUES (?, ?, ?)"), {pecNo, it.key(), it.value()}))
+                return failRolledBack(rw, error, QStringLiteral("TFrmZaiEdit.Save-Write-Error"), w.lastError().text());
+        }
+    }
     if (exists) {
         // A published marker describes the published value only.
-        for (const QString &c : cols) {
+        for (const QString &c : rec->Marks ? QStringList() : cols) {
             if (stored.Values.value(c) == storedValue(catalogue, c, rec->Values.value(c, 0)))
                 continue;
             if (!run(w, QStringLiteral("DELETE FROM ZmstMark WHERE PecNo = ? AND Col = ?"), {pecNo, c}))

@@ -22,8 +22,8 @@ public:
     // Reads a stored food and all its units (none is dropped, even when two share an order value).
     [[nodiscard]] static bool Load(QSqlDatabase db, const TNutritionPropertys &catalogue, int pecNo, TZaiFood *rec,
                                    QString *error);
-    // The standard values of a food (Zmst2): everything but the record number and the units.
-    // *found false (and true returned) for a food people created.
+    // The standard values of a food (Zmst2) with their published markers (ZmstMark2): everything but
+    // the record number and the units. *found false (and true returned) for a food people created.
     [[nodiscard]] static bool LoadStandard(QSqlDatabase db, const TNutritionPropertys &catalogue, int pecNo,
                                            TZaiFood *rec, bool *found, QString *error);
     // A typed food number as it is kept: digits become five digits with leading zeros ("12" is
@@ -47,7 +47,8 @@ public:
     // above every stored one (drawn from newPecNo when given, so that the program's counter stays
     // ahead) and is refused when its food number is taken. A stored food whose refuse or weight change
     // ratio changed replaces its row of the change list. A unit that stored recipe lines use cannot go.
-    // A nutrient value that changed loses its published marker.
+    // A nutrient value that changed loses its published marker, unless the food brings its markers
+    // (TZaiFood::Marks), which then replace the stored ones.
     [[nodiscard]] static bool Save(VTConnection &rw, const TNutritionPropertys &catalogue, TZaiFood *rec,
                                    const std::function<int()> &newPecNo, SaveResult *result, QString *error);
 

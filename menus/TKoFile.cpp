@@ -158,19 +158,8 @@ bool TKoFile::DeleteForWorks()
     return true;
 }
 
-bool TKoFile::LoadForWorks()
+bool TKoFile::copyToWorks()
 {
-    const QString cmdLine = QStringLiteral("TKoFile.LoadForWorks-ADOCommandCreate ERR!");
-    if (!connection() || !tablesPlain()) {
-        setError(QStringLiteral("TKoFile.LoadForWorks-ADOConnection ERR!"), QStringLiteral("the work tables cannot be written"));
-        return false;
-    }
-    // One unit: dish rows copied without their lines would be saved back as dishes without lines.
-    VTTransaction tx(connection());
-    if (!tx.ok()) {
-        setError(cmdLine, tx.error());
-        return false;
-    }
     const QString W = WorkTbl(), S = WorkTbl_s(), D = DataTbl, DS = DataTbl_s;
     const QString cols = dishColumns();
     QSqlQuery q(connection()->db());
@@ -187,6 +176,24 @@ bool TKoFile::LoadForWorks()
         setError(kindName() + QStringLiteral(".LoadForWorks-SQL [Insert WTbl_s] ERR!"), q.lastError().text());
         return false;
     }
+    return true;
+}
+
+bool TKoFile::LoadForWorks()
+{
+    const QString cmdLine = QStringLiteral("TKoFile.LoadForWorks-ADOCommandCreate ERR!");
+    if (!connection() || !tablesPlain()) {
+        setError(QStringLiteral("TKoFile.LoadForWorks-ADOConnection ERR!"), QStringLiteral("the work tables cannot be written"));
+        return false;
+    }
+    // One unit: dish rows copied without their lines would be saved back as dishes without lines.
+    VTTransaction tx(connection());
+    if (!tx.ok()) {
+        setError(cmdLine, tx.error());
+        return false;
+    }
+    if (!copyToWorks())
+        return false;
     if (!tx.commit()) {
         setError(cmdLine, tx.error());
         return false;
@@ -196,15 +203,22 @@ bool TKoFile::LoadForWorks()
 
 bool TKoFile::ReloadWorks()
 {
-    VTTransaction tx(connection());
-    if (!tx.ok()) {
-        setError(QStringLiteral("TKoFile.LoadForWorks-ADOConnection ERR!"), tx.error());
+    const QString conLine = QStringLiteral("TKoFile.LoadForWorks-ADOConnection ERR!");
+    if (!connection() || !tablesPlain()) {
+        setError(conLine, QStringLiteral("the work tables cannot be written"));
         return false;
     }
-    if (!DeleteForWorks() || !LoadForWorks())
+    // One unit of four statements. Its first statement writes the work file, and the stored menu is
+    // only read: the unit needs no lock on the other files, and only the work file's journal commits.
+    VTTransaction tx(connection(), VTConnection::Locking::AsWritten);
+    if (!tx.ok()) {
+        setError(conLine, tx.error());
+        return false;
+    }
+    if (!deleteWorkRows(QStringLiteral("TKoFile.DeleteForWorks-SQL [Delete WTbl,WTbl_s] ERR!")) || !copyToWorks())
         return false;
     if (!tx.commit()) {
-        setError(QStringLiteral("TKoFile.LoadForWorks-ADOConnection ERR!"), tx.error());
+        setError(conLine, tx.error());
         return false;
     }
     return true;

@@ -82,4 +82,6 @@ protected:
 
 private:
     bool deleteWorkRows(const QString &failLine);
+    // The stored dishes and their lines copied into the work tables (inside the caller's unit).
+    bool copyToWorks();
 };

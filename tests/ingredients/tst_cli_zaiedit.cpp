@@ -65,6 +65,7 @@ public:
     {
         return master(QStringLiteral("SELECT PecNo, Code, Name, syou_cd, tou_cd, zin_cd, D_S, Ref, Wca, Ene FROM Zmst ORDER BY PecNo"))
                + master(QStringLiteral("SELECT * FROM tan_m ORDER BY PecNo, tan_cd")) + master(QStringLiteral("SELECT * FROM w_chg_zai"))
+               + master(QStringLiteral("SELECT * FROM ZmstMark ORDER BY PecNo, Col"))
                + sql(QStringLiteral("VTR.mdb"), {QStringLiteral("SELECT * FROM Ry_Lib_s ORDER BY Ry, sort_no")});
     }
 
@@ -212,11 +213,20 @@ void TestCliZaiEdit::resetAndDelete()
 {
     Data d;
     d.ok({QStringLiteral("unit-add"), QStringLiteral("01001"), QStringLiteral("袋"), QStringLiteral("300")});
+    // Values that carried a published marker ("(0)", an estimate) lose it when changed.
+    const QString marks = QStringLiteral("SELECT Col, Mark FROM ZmstMark WHERE PecNo = 1 ORDER BY Col");
+    const QStringList published = d.master(marks);
+    QVERIFY(published.contains(QStringLiteral("ViC|(0)")) && published.contains(QStringLiteral("Ami|est")));
     d.ok({QStringLiteral("edit"), QStringLiteral("01001"), QStringLiteral("--name"), QStringLiteral("変えた名前"), QStringLiteral("--value"),
-          QStringLiteral("Pro=50"), QStringLiteral("--group"), QStringLiteral("1801")});
+          QStringLiteral("Pro=50"), QStringLiteral("--value"), QStringLiteral("ViC=5"), QStringLiteral("--value"), QStringLiteral("Ami=3"),
+          QStringLiteral("--group"), QStringLiteral("1801")});
+    QCOMPARE(d.master(marks).size(), published.size() - 2);
     d.ok({QStringLiteral("reset"), QStringLiteral("01001")});
-    QCOMPARE(d.master(QStringLiteral("SELECT Name, Pro, syou_cd FROM Zmst WHERE PecNo = 1")),
-             d.master(QStringLiteral("SELECT Name, Pro, syou_cd FROM Zmst2 WHERE PecNo = 1")));
+    QCOMPARE(d.master(QStringLiteral("SELECT Name, Pro, ViC, Ami, syou_cd FROM Zmst WHERE PecNo = 1")),
+             d.master(QStringLiteral("SELECT Name, Pro, ViC, Ami, syou_cd FROM Zmst2 WHERE PecNo = 1")));
+    // The standard's markers come back with its values, the units stay.
+    QCOMPARE(d.master(marks), published);
+    QCOMPARE(d.master(marks), d.master(QStringLiteral("SELECT Col, Mark FROM ZmstMark2 WHERE Code = '01001' ORDER BY Col")));
     QCOMPARE(d.master(QStringLiteral("SELECT COUNT(*) FROM tan_m WHERE PecNo = 1")), QStringList{QStringLiteral("3")});
     // A food people made has no standard values: nothing changes.
     d.ok(newFood(QStringLiteral("90001"), QStringLiteral("自家製")));

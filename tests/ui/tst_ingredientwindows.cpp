@@ -302,8 +302,18 @@ void TestIngredientWindows::reset()
     w.show();
     const QString name = w.nameEdit()->text();
     const QString pro = w.valueEdit(QStringLiteral("Pro"))->text();
+    const QString vic = w.valueEdit(QStringLiteral("ViC"))->text();
+    auto mark = [&](const QString &col) {
+        return s.scalar(QStringLiteral("SELECT Mark FROM ZmstMark WHERE PecNo = ? AND Col = ?"), {food, col}).toString();
+    };
+    QCOMPARE(mark(QStringLiteral("ViC")), QStringLiteral("(0)"));
+    QCOMPARE(mark(QStringLiteral("Ret")), QStringLiteral("(0)"));
+    QCOMPARE(w.markLabel(QStringLiteral("ViC"))->text(), QStringLiteral("(0)"));
     retype(w.nameEdit(), QStringLiteral("別の名前"));
     retype(w.valueEdit(QStringLiteral("Pro")), QStringLiteral("50"));
+    // A changed value loses its published marker.
+    retype(w.valueEdit(QStringLiteral("ViC")), QStringLiteral("5"));
+    QCOMPARE(w.markLabel(QStringLiteral("ViC"))->text(), QString());
     w.groupCombo()->setCurrentIndex(5);
     QTimer::singleShot(0, [&]() {
         auto *dlg = qobject_cast<TTanEdit *>(QApplication::activeModalWidget());
@@ -324,9 +334,17 @@ void TestIngredientWindows::reset()
     QCOMPARE(w.groupCombo()->currentData().toInt(), s.scalar(QStringLiteral("SELECT syou_cd FROM Zmst2 WHERE PecNo = ?"), {food}).toInt());
     QCOMPARE(w.unitPage()->units().size(), 3);
     QVERIFY(w.Edited());
+    // The standard's marker comes back with its value; a value typed after the reset goes without its own.
+    QCOMPARE(w.valueEdit(QStringLiteral("ViC"))->text(), vic);
+    QCOMPARE(w.markLabel(QStringLiteral("ViC"))->text(), QStringLiteral("(0)"));
+    retype(w.valueEdit(QStringLiteral("Ret")), QStringLiteral("7"));
     saveClicked(w);
     QCOMPARE(s.scalar(QStringLiteral("SELECT Name FROM Zmst WHERE PecNo = ?"), {food}).toString(), name);
     QCOMPARE(s.scalar(QStringLiteral("SELECT COUNT(*) FROM tan_m WHERE PecNo = ?"), {food}).toInt(), 3);
+    QCOMPARE(mark(QStringLiteral("ViC")), QStringLiteral("(0)"));
+    QCOMPARE(mark(QStringLiteral("Ret")), QString());
+    QCOMPARE(s.scalar(QStringLiteral("SELECT COUNT(*) FROM ZmstMark WHERE PecNo = ?"), {food}).toInt(),
+             s.scalar(QStringLiteral("SELECT COUNT(*) FROM ZmstMark2 WHERE Code = '01001'")).toInt() - 1);
 
     // A food people made has no standard values: nothing changes.
     s.exec(QStringLiteral("INSERT INTO Zmst (PecNo, Code, Name, D_S, syou_cd, tou_cd, zin_cd, Ref, Wca) VALUES (90001, '90001', '自家製', 2, 101, 1, 1, 0, 0)"));

@@ -95,6 +95,27 @@ public:
     WaitCursor &operator=(const WaitCursor &) = delete;
 };
 
+// The folder and the document icon of the lists, drawn once for every window: the style paints them
+// anew on each call, which costs more than filling a list.
+const QIcon &listIcon(bool folder)
+{
+    static QIcon icons[2];
+    static bool made = false;
+    if (!made) {
+        QStyle *st = QApplication::style();
+        icons[1].addPixmap(st->standardIcon(QStyle::SP_DirClosedIcon).pixmap(32), QIcon::Normal);
+        icons[1].addPixmap(st->standardIcon(QStyle::SP_DirOpenIcon).pixmap(32), QIcon::Selected);
+        icons[0] = st->standardIcon(QStyle::SP_FileIcon);
+        made = true;
+        // Pixmaps go before the application does.
+        qAddPostRoutine([] {
+            icons[0] = icons[1] = QIcon();
+            made = false;
+        });
+    }
+    return icons[folder ? 1 : 0];
+}
+
 QString exportStartFolder()
 {
     QString root;
@@ -112,10 +133,8 @@ TBaseFileForm::TBaseFileForm(TVTFiles *files, QWidget *parent)
     setObjectName(QStringLiteral("BaseFileForm"));
     setFocusPolicy(Qt::NoFocus);
 
-    QStyle *st = style();
-    m_folderIcon.addPixmap(st->standardIcon(QStyle::SP_DirClosedIcon).pixmap(32), QIcon::Normal);
-    m_folderIcon.addPixmap(st->standardIcon(QStyle::SP_DirOpenIcon).pixmap(32), QIcon::Selected);
-    m_fileIcon = st->standardIcon(QStyle::SP_FileIcon);
+    m_folderIcon = listIcon(true);
+    m_fileIcon = listIcon(false);
 
     m_mainLayout = new QVBoxLayout(this);
     m_mainLayout->setContentsMargins(6, 6, 6, 6);
@@ -466,11 +485,16 @@ void TBaseFileForm::setViewStyle(ViewStyle style)
 {
     m_viewStyle = style;
     const bool report = style == vsReport;
-    ListView1->setHeaderHidden(!report);
+    // Only what changes is touched: showing the header again measures every heading.
+    if (ListView1->isHeaderHidden() != !report)
+        ListView1->setHeaderHidden(!report);
     ListView1->setAlternatingRowColors(report);
     ListView1->setIconSize(style == vsIcon ? QSize(32, 32) : QSize(16, 16));
-    for (int c = 1; c < ListView1->columnCount(); ++c)
-        ListView1->setColumnHidden(c, !report || m_hiddenColumns.value(c));
+    for (int c = 1; c < ListView1->columnCount(); ++c) {
+        const bool hide = !report || m_hiddenColumns.value(c);
+        if (ListView1->isColumnHidden(c) != hide)
+            ListView1->setColumnHidden(c, hide);
+    }
 }
 
 QString TBaseFileForm::dateText(const TVTFile *doc) const
@@ -509,9 +533,13 @@ void TBaseFileForm::markCut(QTreeWidgetItem *item, const TVTFile *doc) const
 {
     const TVTClipBord *clip = TVTClipBord::instance();
     const bool cut = clip && clip->IsCut(doc);
-    const QPalette::ColorGroup group = cut ? QPalette::Disabled : QPalette::Active;
+    // A row that is not cut keeps the view's own colours; only one dimmed before is set back.
+    const bool dimmed = item->data(0, Qt::ForegroundRole).isValid();
+    if (!cut && !dimmed)
+        return;
+    const QBrush dim = ListView1->palette().brush(QPalette::Disabled, QPalette::Text);
     for (int c = 0; c < ListView1->columnCount(); ++c)
-        item->setForeground(c, ListView1->palette().brush(group, QPalette::Text));
+        item->setData(c, Qt::ForegroundRole, cut ? QVariant(dim) : QVariant());
     const int t = doc->FileType();
     const QIcon &icon = (t == ftKrnfolder || t < ftCallender) ? m_folderIcon : m_fileIcon;
     item->setIcon(0, cut ? QIcon(icon.pixmap(ListView1->iconSize(), QIcon::Disabled)) : icon);
@@ -578,7 +606,10 @@ void TBaseFileForm::MakeTree()
 {
     buildTree();
     if (QTreeWidgetItem *root = TreeView1->topLevelItem(0)) {
+        // The list is filled once, below, not also by the change of the current node.
+        ++m_filling;
         TreeView1->setCurrentItem(root);
+        --m_filling;
         treeNodeChanged();
     } else {
         ListView1->clear();

@@ -181,6 +181,10 @@ void TFrmZaiEdit::BuildNutrientPage(QWidget *page)
             mark->setObjectName(QStringLiteral("Mark") + p->FieldName);
             // The published marker goes with the published value: editing the value removes it.
             connect(e, &QLineEdit::textEdited, mark, &QLabel::clear);
+            connect(e, &QLineEdit::textEdited, this, [this, field = p->FieldName]() {
+                if (m_resetMarks)
+                    m_resetMarks->remove(field);
+            });
             m_inputs.insert(p->FieldName, e);
             m_marks.insert(p->FieldName, mark);
             place(caption.isEmpty() ? p->Name : caption, e, p->PTanni, mark);
@@ -231,18 +235,27 @@ void TFrmZaiEdit::ShowFood(const TZaiFood &food, bool marks)
                 e->setText(cat->Get(i)->formatValue(food.Values.value(cat->Get(i)->FieldName, 0)));
     EdtRef->setText(ratioText(food.Ref));
     EdtWca->setText(ratioText(food.Wca));
-    for (QLabel *l : std::as_const(m_marks))
-        l->clear();
+    QHash<QString, QString> shown;
     if (marks && food.PecNo > 0) {
         QSqlQuery q(readDb());
         q.prepare(QStringLiteral("SELECT Col, Mark FROM ZmstMark WHERE PecNo = ?"));
         q.addBindValue(food.PecNo);
         if (q.exec())
             while (q.next())
-                if (QLabel *l = m_marks.value(q.value(0).toString()))
-                    l->setText(q.value(1).toString() == QStringLiteral("est") ? QStringLiteral("(推定)") : q.value(1).toString());
+                shown.insert(q.value(0).toString(), q.value(1).toString());
+    } else if (!marks && food.Marks) {
+        shown = *food.Marks;
     }
+    ShowMarks(shown);
     m_loading = false;
+}
+
+void TFrmZaiEdit::ShowMarks(const QHash<QString, QString> &marks)
+{
+    for (auto it = m_marks.cbegin(); it != m_marks.cend(); ++it) {
+        const QString mark = marks.value(it.key());
+        it.value()->setText(mark == QStringLiteral("est") ? QStringLiteral("(推定)") : mark);
+    }
 }
 
 void TFrmZaiEdit::LoadData()
@@ -337,6 +350,7 @@ bool TFrmZaiEdit::ReadFields(TZaiFood *food) const
         if (NutrientColumns::isKnown(it.key()))
             food->Values.insert(it.key(), it.value()->text().toDouble());
     food->Units = m_units->units();
+    food->Marks = m_resetMarks;
     return true;
 }
 
@@ -387,6 +401,8 @@ bool TFrmZaiEdit::Save()
     }
     m_pecNo = food.PecNo;
     m_zaiCode = food.Code;
+    // The markers are stored now; later saves keep them where the values stay.
+    m_resetMarks.reset();
     EdtCode->setReadOnly(true);
     m_units->setPecNo(m_pecNo);
     m_edited = false;
@@ -423,7 +439,10 @@ void TFrmZaiEdit::Reset()
         before.append(QString::number(c->currentIndex()));
     for (QLineEdit *e : std::as_const(m_valueOrder))
         before.append(e->text());
+    for (QLabel *l : std::as_const(m_marks))
+        before.append(l->text());
     ShowFood(food, false);
+    m_resetMarks = food.Marks;
     QStringList after;
     for (QLineEdit *e : {EdtCode, EdtName})
         after.append(e->text());
@@ -431,6 +450,8 @@ void TFrmZaiEdit::Reset()
         after.append(QString::number(c->currentIndex()));
     for (QLineEdit *e : std::as_const(m_valueOrder))
         after.append(e->text());
+    for (QLabel *l : std::as_const(m_marks))
+        after.append(l->text());
     m_zaiCode = food.Code;
     if (before != after)
         SetEdited();

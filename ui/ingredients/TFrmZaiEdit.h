@@ -4,6 +4,8 @@
 #include <QList>
 #include <QWidget>
 
+#include <optional>
+
 class QComboBox;
 class QLabel;
 class QLineEdit;
@@ -64,7 +66,9 @@ private:
     void BuildNutrientPage(QWidget *page);
     void FillCombos();
     void LoadData();
+    // marks: the food's stored markers are read and shown; otherwise the food's own (TZaiFood::Marks).
     void ShowFood(const TZaiFood &food, bool marks);
+    void ShowMarks(const QHash<QString, QString> &marks);
     void SetEdited() { m_edited = true; }
     void CodeExit();
     void ValueExit(QLineEdit *edit);
@@ -93,4 +97,6 @@ private:
     QHash<QString, QLineEdit *> m_inputs;   // nutrient column -> input
     QHash<QString, QLabel *> m_marks;       // nutrient column -> published marker
     QList<QLineEdit *> m_valueOrder;        // catalogue inputs in order, then the two ratios
+    // After a reset: the standard's markers to store with its values (a value retyped drops its own).
+    std::optional<QHash<QString, QString>> m_resetMarks;
 };
