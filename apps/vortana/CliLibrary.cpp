@@ -3,6 +3,7 @@
 #include "CliContext.h"
 
 #include "dishes/TRyData.h"
+#include "documents/ClipRecord.h"
 #include "documents/TVTFile.h"
 #include "documents/TVTFiles.h"
 
@@ -87,6 +88,28 @@ int move(CliContext &ctx, TVTFiles &library, const QString &command, const QStri
     o.insert(QStringLiteral("Code"), f->FileCode());
     o.insert(QStringLiteral("Parent"), f->FolderCode());
     ctx.out.printObject(o, {QStringLiteral("Code"), QStringLiteral("Parent")});
+    return 0;
+}
+
+int copy(CliContext &ctx, TVTFiles &library, const QString &command, const QString &what, const FindOne &find)
+{
+    const QString toText = ctx.takeOption(QStringLiteral("--to"));
+    if (ctx.args.size() != 1)
+        return cliFail(QStringLiteral("usage: %1 copy CODE [--to FOLDER]").arg(command), 2);
+    QString err;
+    TVTFile *doc = find(ctx.args[0], &err);
+    if (!doc)
+        return cliFail(err);
+    TVTFile *target = toText.isEmpty() ? doc->Folder() : folder(library, toText, what, &err);
+    if (!target)
+        return cliFail(toText.isEmpty() ? QStringLiteral("%1 has no folder").arg(doc->FileCode()) : err);
+    const std::unique_ptr<ClipRecord> rec = doc->SendData();
+    TVTFile *copied = rec ? library.Receive(target, *rec) : nullptr;
+    if (!copied)
+        return cliFail(QStringLiteral("%1 cannot be copied: %2").arg(doc->FileCode()).arg(library.lastError()));
+    QJsonObject o;
+    o.insert(QStringLiteral("Code"), copied->FileCode());
+    ctx.out.printObject(o, {QStringLiteral("Code")});
     return 0;
 }
 

@@ -48,5 +48,8 @@ int importFiles(CliContext &ctx, TVTFiles &library, const QString &command, cons
 // not a document of the command), then each document's export file → [{Code, file}].
 using FindOne = std::function<TVTFile *(const QString &code, QString *error)>;
 int exportDocuments(CliContext &ctx, const QString &command, const FindOne &find);
+// "<command> copy CODE [--to FOLDER]": a copy of the document find names, in its own folder or in
+// FOLDER → {Code}.
+int copy(CliContext &ctx, TVTFiles &library, const QString &command, const QString &what, const FindOne &find);
 
 } // namespace CliLibrary

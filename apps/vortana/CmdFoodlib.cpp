@@ -239,24 +239,8 @@ int cmdMove(CliContext &ctx, FoodLib &lib)
 
 int cmdCopy(CliContext &ctx, FoodLib &lib)
 {
-    const QString toText = ctx.takeOption(QStringLiteral("--to"));
-    if (ctx.args.size() != 1)
-        return cliFail(QStringLiteral("usage: foodlib copy CODE [--to FOLDER]"), 2);
-    QString err;
-    TKyoRyouriFile *food = foodArg(lib, ctx.args[0], &err);
-    if (!food)
-        return cliFail(err);
-    TVTFile *target = toText.isEmpty() ? food->Folder() : folderArg(lib, toText, &err);
-    if (!target)
-        return cliFail(toText.isEmpty() ? QStringLiteral("%1 has no folder").arg(food->FileCode()) : err);
-    const std::unique_ptr<ClipRecord> rec = food->SendData();
-    TVTFile *copy = rec ? lib.library->Receive(target, *rec) : nullptr;
-    if (!copy)
-        return cliFail(QStringLiteral("%1 cannot be copied: %2").arg(food->FileCode()).arg(lib.library->lastError()));
-    QJsonObject o;
-    o.insert(QStringLiteral("Code"), copy->FileCode());
-    ctx.out.printObject(o, {QStringLiteral("Code")});
-    return 0;
+    return CliLibrary::copy(ctx, *lib.library, QStringLiteral("foodlib"), QStringLiteral("food"),
+                            [&lib](const QString &code, QString *error) -> TVTFile * { return foodArg(lib, code, error); });
 }
 
 int cmdDelete(CliContext &ctx, FoodLib &lib)

@@ -316,24 +316,8 @@ int cmdRename(CliContext &ctx, MenuLib &lib)
 
 int cmdCopy(CliContext &ctx, MenuLib &lib)
 {
-    const QString toText = ctx.takeOption(QStringLiteral("--to"));
-    if (ctx.args.size() != 1)
-        return cliFail(QStringLiteral("usage: menu copy CODE [--to FOLDER]"), 2);
-    QString err;
-    TKoFile *menu = menuArg(lib, ctx.args[0], &err);
-    if (!menu)
-        return cliFail(err);
-    TVTFile *target = toText.isEmpty() ? menu->Folder() : folderArg(lib, toText, &err);
-    if (!target)
-        return cliFail(toText.isEmpty() ? QStringLiteral("%1 has no folder").arg(menu->FileCode()) : err);
-    const std::unique_ptr<ClipRecord> rec = menu->SendData();
-    TVTFile *copy = rec ? lib.library->Receive(target, *rec) : nullptr;
-    if (!copy)
-        return cliFail(QStringLiteral("%1 cannot be copied: %2").arg(menu->FileCode()).arg(lib.library->lastError()));
-    QJsonObject o;
-    o.insert(QStringLiteral("Code"), copy->FileCode());
-    ctx.out.printObject(o, {QStringLiteral("Code")});
-    return 0;
+    return CliLibrary::copy(ctx, *lib.library, QStringLiteral("menu"), QStringLiteral("menu"),
+                            [&lib](const QString &code, QString *error) -> TVTFile * { return menuArg(lib, code, error); });
 }
 
 // delete CODE: a menu or a folder with everything in it; delete MENU DISH: a dish of a menu.

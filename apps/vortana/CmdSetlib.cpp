@@ -321,24 +321,8 @@ int cmdMove(CliContext &ctx, SetLib &lib)
 
 int cmdCopy(CliContext &ctx, SetLib &lib)
 {
-    const QString toText = ctx.takeOption(QStringLiteral("--to"));
-    if (ctx.args.size() != 1)
-        return cliFail(QStringLiteral("usage: setlib copy CODE [--to FOLDER]"), 2);
-    QString err;
-    TKyoKoFile *set = setMenuArg(lib, ctx.args[0], &err);
-    if (!set)
-        return cliFail(err);
-    TVTFile *target = toText.isEmpty() ? set->Folder() : folderArg(lib, toText, &err);
-    if (!target)
-        return cliFail(toText.isEmpty() ? QStringLiteral("%1 has no folder").arg(set->FileCode()) : err);
-    const std::unique_ptr<ClipRecord> rec = set->SendData();
-    TVTFile *copy = rec ? lib.library->Receive(target, *rec) : nullptr;
-    if (!copy)
-        return cliFail(QStringLiteral("%1 cannot be copied: %2").arg(set->FileCode()).arg(lib.library->lastError()));
-    QJsonObject o;
-    o.insert(QStringLiteral("Code"), copy->FileCode());
-    ctx.out.printObject(o, {QStringLiteral("Code")});
-    return 0;
+    return CliLibrary::copy(ctx, *lib.library, QStringLiteral("setlib"), QStringLiteral("set menu"),
+                            [&lib](const QString &code, QString *error) -> TVTFile * { return setMenuArg(lib, code, error); });
 }
 
 // delete CODE: a set menu or a folder with everything in it; delete SETCODE POSITION: a food.
