@@ -230,7 +230,11 @@ void TEdit_Ko::DataChange(TVTFile *chgRoot)
 void TEdit_Ko::showEvent(QShowEvent *event)
 {
     TListRy::showEvent(event);
-    fillTotals();
+    // The totals were filled a moment ago by the constructor; a later show catches up with what changed
+    // while the window was hidden.
+    if (m_shownBefore)
+        fillTotals();
+    m_shownBefore = true;
     applyFlags();
 }
 

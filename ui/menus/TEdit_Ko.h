@@ -100,4 +100,5 @@ private:
     void selectFood(int code);
 
     QAction *m_editActions[eaCount] = {};
+    bool m_shownBefore = false; // the constructor fills the totals for the first show
 };
