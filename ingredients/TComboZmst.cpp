@@ -121,6 +121,13 @@ int TComboZmst::rowCount(const QModelIndex &parent) const
     return parent.isValid() ? 0 : int(m_rows.size());
 }
 
+QModelIndex TComboZmst::index(int row, int column, const QModelIndex &parent) const
+{
+    if (row < 0 || row >= int(m_rows.size()) || column != 0 || parent.isValid())
+        return QModelIndex();
+    return createIndex(row, column);
+}
+
 QVariant TComboZmst::data(const QModelIndex &index, int role) const
 {
     const int row = index.row();

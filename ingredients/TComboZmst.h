@@ -30,6 +30,9 @@ public:
     QString lastError() const { return m_lastError; }
 
     int rowCount(const QModelIndex &parent = QModelIndex()) const override;
+    // The list view asks for the index of every row each time it lays the list out: answered here
+    // without the base class's virtual rowCount and columnCount calls.
+    QModelIndex index(int row, int column = 0, const QModelIndex &parent = QModelIndex()) const override;
     QVariant data(const QModelIndex &index, int role = Qt::DisplayRole) const override;
 
     // The row of the food with this record number, -1 when the view has none.

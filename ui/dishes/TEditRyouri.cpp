@@ -24,7 +24,6 @@
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
-#include <QRegularExpressionValidator>
 #include <QScrollBar>
 #include <QTabWidget>
 #include <QTimer>
@@ -76,7 +75,7 @@ TEditRyouri::TEditRyouri(TRyouriFile *file, QWidget *parent)
     NinzuEdit->setMaxLength(3);
     NinzuEdit->setAlignment(Qt::AlignRight);
     NinzuEdit->setFixedWidth(50);
-    NinzuEdit->setValidator(new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[0-9]*")), NinzuEdit));
+    NinzuEdit->setValidator(wholeNumberValidator());
     m_fieldRow->addWidget(caption(QStringLiteral("食品名"), RyNameEdit, this));
     m_fieldRow->addWidget(RyNameEdit, 1);
     m_fieldRow->addWidget(caption(QStringLiteral("食分"), NinzuEdit, this));

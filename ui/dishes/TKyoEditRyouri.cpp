@@ -28,7 +28,6 @@
 #include <QMenu>
 #include <QPlainTextEdit>
 #include <QPushButton>
-#include <QRegularExpressionValidator>
 
 #include <cmath>
 
@@ -41,7 +40,7 @@ TKyoEditRyouri::TKyoEditRyouri(TKyoRyouriFile *file, QWidget *parent)
     BaseWeightEdit->setMaxLength(7);
     BaseWeightEdit->setAlignment(Qt::AlignRight);
     BaseWeightEdit->setFixedWidth(80);
-    BaseWeightEdit->setValidator(new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[0-9]*\\.?[0-9]*")), BaseWeightEdit));
+    BaseWeightEdit->setValidator(amountValidator());
     BaseWeightEdit->setAccessibleName(QStringLiteral("基準量"));
     auto *baseCaption = new QLabel(QStringLiteral("基準量"), this);
     baseCaption->setBuddy(BaseWeightEdit);

@@ -6,7 +6,32 @@
 #include <QHeaderView>
 #include <QKeyEvent>
 #include <QLineEdit>
+#include <QPointer>
 #include <QRegularExpressionValidator>
+
+namespace {
+
+const QValidator *sharedValidator(QPointer<QRegularExpressionValidator> &slot, const QString &pattern)
+{
+    // Owned by the application; made again should a test make a new one.
+    if (!slot)
+        slot = new QRegularExpressionValidator(QRegularExpression(pattern), QCoreApplication::instance());
+    return slot;
+}
+
+} // namespace
+
+const QValidator *wholeNumberValidator()
+{
+    static QPointer<QRegularExpressionValidator> v;
+    return sharedValidator(v, QStringLiteral("[0-9]*"));
+}
+
+const QValidator *amountValidator()
+{
+    static QPointer<QRegularExpressionValidator> v;
+    return sharedValidator(v, QStringLiteral("[0-9]*\\.?[0-9]*"));
+}
 
 TRyLineDelegate::TRyLineDelegate(QObject *parent) : QStyledItemDelegate(parent) {}
 
@@ -17,13 +42,13 @@ QWidget *TRyLineDelegate::createEditor(QWidget *parent, const QStyleOptionViewIt
     if (index.column() == TRyLineTable::ColCode) {
         e->setObjectName(QStringLiteral("CodeEditor"));
         e->setMaxLength(10);
-        e->setValidator(new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[0-9]*")), e));
+        e->setValidator(wholeNumberValidator());
         connect(e, &QLineEdit::textEdited, this, &TRyLineDelegate::codeTyped);
     } else {
         e->setObjectName(QStringLiteral("AmountEditor"));
         e->setMaxLength(6);
         e->setAlignment(Qt::AlignRight);
-        e->setValidator(new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[0-9]*\\.?[0-9]*")), e));
+        e->setValidator(amountValidator());
     }
     return e;
 }

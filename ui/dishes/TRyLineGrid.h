@@ -5,7 +5,14 @@
 
 #include <functional>
 
+class QValidator;
 class TRyLineTable;
+
+// The checks of the editor's number fields, one of each for the whole program: each validator
+// compiles its pattern the first time it checks a text, which costs more than making the field.
+// Whole numbers (food numbers, servings) and amounts (digits and one decimal point).
+const QValidator *wholeNumberValidator();
+const QValidator *amountValidator();
 
 // The cell editors of the line grid: the food number takes digits only (at most 10), the amounts
 // digits and one decimal point (at most 6). Enter in a cell editor commits it and asks the grid to
