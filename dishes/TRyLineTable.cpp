@@ -97,6 +97,16 @@ bool TRyLineTable::setData(const QModelIndex &index, const QVariant &value, int 
     return false;
 }
 
+void TRyLineTable::clearFor(int dishCode)
+{
+    beginResetModel();
+    m_lines.DeleteAll();
+    m_dishCode = dishCode;
+    m_current = 0;
+    m_lastError.clear();
+    endResetModel();
+}
+
 void TRyLineTable::linesReset()
 {
     beginResetModel();

@@ -37,6 +37,8 @@ public:
     TRyData &lines() { return m_lines; }
     const TRyData &lines() const { return m_lines; }
     void linesReset();
+    // Empties the table for another dish: no lines, the first row current, no error.
+    void clearFor(int dishCode);
     int lineCount() const { return m_lines.Count(); }
     int newRow() const { return m_lines.Count(); }
     const RyDataRecord *line(int row) const { return m_lines.Get(row); }

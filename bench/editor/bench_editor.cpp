@@ -4,7 +4,9 @@
 // bare positioning query stepped through the SQLite API on the same connection. Side by side, same run.
 //
 // The first editor of a session also reads the lookup list, which the later ones share: that first
-// opening is shown on its own line, the medians are of the openings after it. Each figure is given
+// opening is shown on its own line, the medians are of the openings after it. An editor closed is
+// kept and made over for the next food: each round opens the food once in a new window (the kept
+// one discarded first) and, after closing it, once more in the kept window; both are shown. Each figure is given
 // in elapsed time and in the processor time of the whole program, every thread included (Qt paints
 // in helper threads; the processor time is what to compare on a machine busy with other work).
 //
@@ -184,10 +186,11 @@ int main(int argc, char **argv)
     }
 
     QList<qint64> openNs, openCpu, viewNs, viewCpu, keyNs, keyCpu, queryNs, queryCpu, linesNs, linesCpu, comboNs, comboCpu;
-    QList<qint64> firstNs, firstCpu;
+    QList<qint64> firstNs, firstCpu, reuseNs, reuseCpu;
     Span t;
     int lines = 0;
     for (int r = 0; r <= rounds; ++r) {
+        TKyoEditRyouri::discardKept();
         t.start();
         TKyoEditRyouri *e = TKyoEditRyouri::OpenFile(food, nullptr);
         t.stop(r == 0 ? firstNs : openNs, r == 0 ? firstCpu : openCpu);
@@ -227,10 +230,25 @@ int main(int argc, char **argv)
                 fprintf(stderr, "bench_editor: the pop-up did not position on %s\n", qPrintable(number));
             QTest::keyClick(cell, Qt::Key_Escape);
         }
-        e->setAttribute(Qt::WA_DeleteOnClose, false);
         e->close();
-        delete e;
+        QCoreApplication::processEvents();
+        if (TKyoEditRyouri::keptEditor() != e) {
+            fprintf(stderr, "bench_editor: the closed editor was not kept\n");
+            return 1;
+        }
+        t.start();
+        TKyoEditRyouri *again = TKyoEditRyouri::OpenFile(food, nullptr);
+        t.stop(reuseNs, reuseCpu);
+        if (again != e || again->lineTable()->lineCount() != lines) {
+            fprintf(stderr, "bench_editor: the kept editor was not made over for the food\n");
+            return 1;
+        }
+        bareViewRead(raw, code, viewNs, viewCpu);
+        QCoreApplication::processEvents();
+        again->close();
+        QCoreApplication::processEvents();
     }
+    TKyoEditRyouri::discardKept();
     auto row = [](const char *what, double wall, double cpu, const char *note) {
         printf("  %-26s %9.3f ms %9.3f ms  %s\n", what, wall / 1e6, cpu / 1e6, note);
     };
@@ -242,9 +260,12 @@ int main(int argc, char **argv)
     printf("food editor, a food of %d lines (%d rounds after the first, medians)\n", lines, rounds);
     printf("  %-26s %12s %12s\n", "", "elapsed", "processor");
     row("first open of the session", double(firstNs.value(0)), double(firstCpu.value(0)), "(lookup list read, then as below)");
-    row("open the editor", o, oc, "(editor, lines, grid, totals, pop-up, shown)");
+    const double u = median(reuseNs), uc = median(reuseCpu);
+    row("open in a new window", o, oc, "(editor built, lines, grid, totals, pop-up, shown)");
+    row("open in the kept window", u, uc, "(the editor closed last made over, then as above)");
     row("library view of the food", v, vc, "(Ry_Filter written, SELECT * FROM Ry_LibTree for it)");
-    ratio("ratio", o / v, oc / vc, "(target <= 2)");
+    ratio("ratio, new window", o / v, oc / vc, "(target <= 2)");
+    ratio("ratio, kept window", u / v, uc / vc, "(target <= 2)");
     row("  of it: the lines read", median(linesNs), median(linesCpu), "");
     row("lookup list read", median(comboNs), median(comboCpu), "(every food of ComboZmst; first open only)");
     row("keystroke to pop-up", k, kc, "(key into the cell, pop-up positioned)");

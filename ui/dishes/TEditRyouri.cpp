@@ -89,13 +89,7 @@ TEditRyouri::TEditRyouri(TRyouriFile *file, QWidget *parent)
     zaiLayout->setContentsMargins(2, 2, 2, 2);
     ZaiGrid = new TRyLineGrid(zaiPage);
     ZaiGrid->setModel(m_lines);
-    ZaiGrid->setColumnWidth(TRyLineTable::ColMark, 16);
-    ZaiGrid->setColumnWidth(TRyLineTable::ColCode, 80);
-    ZaiGrid->setColumnWidth(TRyLineTable::ColName, 260);
-    ZaiGrid->setColumnWidth(TRyLineTable::ColNet, 80);
-    ZaiGrid->setColumnWidth(TRyLineTable::ColPrepare, 80);
-    ZaiGrid->setColumnWidth(TRyLineTable::ColUnit, 90);
-    ZaiGrid->setColumnWidth(TRyLineTable::ColRatio, 80);
+    setDefaultColumnWidths();
     zaiLayout->addWidget(ZaiGrid, 1);
     m_totalsRow = new QHBoxLayout;
     zaiLayout->addLayout(m_totalsRow);
@@ -161,14 +155,83 @@ TEditRyouri::TEditRyouri(TRyouriFile *file, QWidget *parent)
     });
     ZaiGrid->installEventFilter(this);
 
-    if (RyFile) {
+    if (RyFile)
         setWindowTitle(RyFile->EditWindowCaption());
-        // A rename in the library (or in the set menu) reaches the caption, the window menu and an
-        // unchanged name field.
-        if (TVTFiles *library = RyFile->FileSystem())
-            connect(library, &TVTFiles::refreshRequested, this, [this]() { followDocumentName(); });
-    }
+    watchLibrary();
     resize(900, 560);
+}
+
+void TEditRyouri::setDefaultColumnWidths()
+{
+    ZaiGrid->setColumnWidth(TRyLineTable::ColMark, 16);
+    ZaiGrid->setColumnWidth(TRyLineTable::ColCode, 80);
+    ZaiGrid->setColumnWidth(TRyLineTable::ColName, 260);
+    ZaiGrid->setColumnWidth(TRyLineTable::ColNet, 80);
+    ZaiGrid->setColumnWidth(TRyLineTable::ColPrepare, 80);
+    ZaiGrid->setColumnWidth(TRyLineTable::ColUnit, 90);
+    ZaiGrid->setColumnWidth(TRyLineTable::ColRatio, 80);
+}
+
+void TEditRyouri::watchLibrary()
+{
+    disconnect(m_followName);
+    m_library = RyFile ? RyFile->FileSystem() : nullptr;
+    // A rename in the library (or in the set menu) reaches the caption, the window menu and an
+    // unchanged name field.
+    if (m_library)
+        m_followName = connect(m_library, &TVTFiles::refreshRequested, this, [this]() { followDocumentName(); });
+}
+
+bool TEditRyouri::onCurrentLookupList() const
+{
+    QString err;
+    return TComboZmst::shared(database(), &err) == m_foods;
+}
+
+void TEditRyouri::resetFor(TRyouriFile *file)
+{
+    ++m_generation;
+    RyFile = file;
+    BCode.clear();
+    SctPecNo = 0;
+    TanList = TTanniList();
+    Edit = false;
+    ZaiFinder = nullptr;
+    m_unitFilling = false;
+    m_closing = false;
+    m_memo.clear();
+    m_shownName.clear();
+    m_lines->clearFor(file ? file->FileCode() : 0);
+
+    RyNameEdit->clear();
+    NinzuEdit->clear();
+    NinzuEdit->setValidator(wholeNumberValidator());
+    // A memo never opened is saved as stored, untouched by a text box: the box goes with the document.
+    if (MemoEdit) {
+        delete m_memoPage->layout();
+        delete MemoEdit;
+        MemoEdit = nullptr;
+    }
+    PageControl->setCurrentIndex(0);
+    PageControl->setTabText(1, QStringLiteral("メモ"));
+    if (TanniBox) {
+        TanniBox->hide();
+        TanniBox->clear();
+    }
+    ZaiLookUp->hide();
+    ZaiLookUp->BCode = 0;
+    setDefaultColumnWidths();
+    ZaiGrid->scrollToTop();
+    ZaiGrid->horizontalScrollBar()->setValue(0);
+
+    if (RyFile)
+        setWindowTitle(RyFile->EditWindowCaption());
+    watchLibrary();
+    setAttribute(Qt::WA_DeleteOnClose);
+    if (isWindow()) {
+        setWindowState(Qt::WindowNoState);
+        resize(900, 560);
+    }
 }
 
 TEditRyouri::~TEditRyouri()
@@ -255,7 +318,9 @@ void TEditRyouri::LoadFileData()
             names.append(m_lines->line(r)->ZaiCode + u' ' + m_lines->line(r)->Name);
         // Shown after the window is up: a line whose unit is gone keeps its amounts and unit code, and
         // counts no grams until a unit is chosen.
-        QTimer::singleShot(0, this, [this, names]() {
+        QTimer::singleShot(0, this, [this, names, gen = m_generation]() {
+            if (gen != m_generation)
+                return;
             VTMessageBox::warning(QStringLiteral("単位が登録されていない材料があります。\r単位を選び直してください。\r\r") + names.join(u'\r'),
                                   VTMessageBox::OK, VTCommon::mrOK, this);
         });
@@ -310,7 +375,10 @@ void TEditRyouri::currentCellChanged(const QModelIndex &current, const QModelInd
     if (col != TRyLineTable::ColUnit && TanniBox)
         TanniBox->hide();
     if ((col >= TRyLineTable::ColName && !l) || col == TRyLineTable::ColMark) {
-        QTimer::singleShot(0, this, [this, row]() { selectCell(row, TRyLineTable::ColCode); });
+        QTimer::singleShot(0, this, [this, row, gen = m_generation]() {
+            if (gen == m_generation)
+                selectCell(row, TRyLineTable::ColCode);
+        });
         return;
     }
     // The food's units are read when its unit cell is opened, not on every move through the grid.
@@ -321,7 +389,10 @@ void TEditRyouri::currentCellChanged(const QModelIndex &current, const QModelInd
         ZaiLookUp->hide();
     }
     if (col == TRyLineTable::ColUnit && l)
-        QTimer::singleShot(0, this, [this, row]() { showUnitBox(row); });
+        QTimer::singleShot(0, this, [this, row, gen = m_generation]() {
+            if (gen == m_generation)
+                showUnitBox(row);
+        });
 }
 
 void TEditRyouri::codeCommitted(int row, const QString &text)
@@ -673,12 +744,14 @@ void TEditRyouri::closeEvent(QCloseEvent *event)
         disconnect(ZaiFinder, nullptr, this, nullptr);
         ZaiFinder->close();
     }
+    const bool documentGone = RyFile && RyFile->Destroying;
     if (RyFile) {
         RyFile->EditData = nullptr;
         RyFile->Close();
         RyFile = nullptr;
     }
     event->accept();
+    closeAccepted(documentGone);
 }
 
 void TEditRyouri::resizeEvent(QResizeEvent *event)

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "dishes/TTanniList.h"
+#include "documents/TVTFiles.h"
 
 #include <QPointer>
 #include <QString>
@@ -109,6 +110,18 @@ protected:
     virtual bool CheckDocumentRules() { return true; }
     // The window's caption (and its frame's, in the window menu) from the document's name.
     void updateCaption();
+    // Makes a closed editor as a new one for file, before the document loads its lines into it: no
+    // lines, fields, memo editor, unit or finder state, deferred work or library of the last document
+    // are left; the first page, the grid scrolled home with its first column widths.
+    void resetFor(TRyouriFile *file);
+    // The library of the document the editor was opened on (kept after closing).
+    TVTFiles *library() const { return m_library.data(); }
+    // The window was made on the lookup list the editors use now (the list is read again when the
+    // master's foods change).
+    bool onCurrentLookupList() const;
+    // The close was accepted and the document let go; documentGone when the document was being
+    // destroyed. Deleted on close unless an override keeps the window.
+    virtual void closeAccepted(bool documentGone) { Q_UNUSED(documentGone); }
 
     void closeEvent(QCloseEvent *event) override;
     void resizeEvent(QResizeEvent *event) override;
@@ -149,6 +162,8 @@ private:
     void memoChanged();
     void selectCell(int row, int column);
     void followDocumentName();
+    void watchLibrary();
+    void setDefaultColumnWidths();
 
     std::shared_ptr<TComboZmst> m_foods;
     QWidget *m_memoPage;
@@ -160,4 +175,8 @@ private:
     QBoxLayout *m_totalsRow;
     bool m_unitFilling = false;
     bool m_closing = false;
+    QPointer<TVTFiles> m_library;
+    QMetaObject::Connection m_followName;
+    // Counts the documents the window was made for: work deferred for one is dropped for the next.
+    quint64 m_generation = 0;
 };

@@ -15,6 +15,7 @@
 #include "ui/core/VTMessageBox.h"
 #include "ui/core/VTShowReport.h"
 #include "ui/calculation/TKyoVTCalc.h"
+#include "ui/calculation/TVTCalc.h"
 #include "ui/reports/TFrmParGram.h"
 #include "ui/dishes/TFindZaiLite.h"
 #include "ui/dishes/TRyLineGrid.h"
@@ -30,6 +31,13 @@
 #include <QPushButton>
 
 #include <cmath>
+
+namespace {
+
+// The editor last closed, hidden, waiting for the next food of its library.
+QPointer<TKyoEditRyouri> keptOne;
+
+} // namespace
 
 TKyoEditRyouri::TKyoEditRyouri(TKyoRyouriFile *file, QWidget *parent)
     : TEditRyouri(file, parent), KyoRyFile(file)
@@ -116,7 +124,10 @@ TKyoEditRyouri *TKyoEditRyouri::OpenFile(TKyoRyouriFile *file, QWidget *frame)
             return open;
         }
     }
-    auto *editor = new TKyoEditRyouri(file);
+    TKyoEditRyouri *editor = takeKept(file);
+    const bool reused = editor != nullptr;
+    if (!editor)
+        editor = new TKyoEditRyouri(file);
     file->EditData = &editor->DataRecord();
     // The base marks the document open in this editor; the lines are read here so that a failed read
     // is seen (the document's own Open would load them and go on regardless).
@@ -136,6 +147,8 @@ TKyoEditRyouri *TKyoEditRyouri::OpenFile(TKyoRyouriFile *file, QWidget *frame)
         main = TKyoMainFrm::instance();
     if (main && main->mdiArea()) {
         QMdiSubWindow *sub = main->addChildWindow(editor, editor->windowTitle());
+        if (reused)
+            editor->show(); // it was hidden when its last frame closed
         sub->resize(960, 600);
         sub->show();
         main->mdiArea()->setActiveSubWindow(sub);
@@ -144,6 +157,71 @@ TKyoEditRyouri *TKyoEditRyouri::OpenFile(TKyoRyouriFile *file, QWidget *frame)
     }
     editor->ZaiGrid->setFocus();
     return editor;
+}
+
+TKyoEditRyouri *TKyoEditRyouri::keptEditor()
+{
+    return keptOne.data();
+}
+
+void TKyoEditRyouri::discardKept()
+{
+    if (TKyoEditRyouri *e = keptOne.data()) {
+        keptOne = nullptr;
+        delete e;
+    }
+}
+
+TKyoEditRyouri *TKyoEditRyouri::takeKept(TKyoRyouriFile *file)
+{
+    TKyoEditRyouri *e = keptOne.data();
+    if (!e || !file || !file->FileSystem() || e->library() != file->FileSystem())
+        return nullptr;
+    if (!e->onCurrentLookupList()) {
+        discardKept();
+        return nullptr;
+    }
+    keptOne = nullptr;
+    e->reuseFor(file);
+    return e;
+}
+
+void TKyoEditRyouri::reuseFor(TKyoRyouriFile *file)
+{
+    disconnect(m_keptGuard);
+    KyoRyFile = file;
+    resetFor(file);
+    FBaseWeight = 100.0;
+    BaseWeightEdit->clear();
+    BaseWeightEdit->setValidator(amountValidator());
+    const QString save = insideSetMenu() ? QStringLiteral("食品登録") : QStringLiteral("保存");
+    SaveBtn->setText(save);
+    SaveBtn->setAccessibleName(save);
+    NetTotal->setText(QStringLiteral("0.00"));
+    PrepareTotal->setText(QStringLiteral("0.00"));
+}
+
+void TKyoEditRyouri::closeAccepted(bool documentGone)
+{
+    // Deleted as any window when its food went away, when one is kept already, or with no library.
+    if (documentGone || keptOne || !library())
+        return;
+    setAttribute(Qt::WA_DeleteOnClose, false);
+    if (MeisaiMenu)
+        MeisaiMenu->hide();
+    // The food's calculation window goes with the food, as it went with a deleted editor.
+    for (TVTCalc *w : TVTCalc::windows())
+        if (w->owner() == this)
+            w->deleteLater();
+    // The frame in the window area closes (its window-menu entry with it); the editor leaves it first.
+    if (auto *sub = qobject_cast<QMdiSubWindow *>(parentWidget())) {
+        sub->setWidget(nullptr);
+        if (parentWidget())
+            setParent(nullptr);
+        sub->close();
+    }
+    keptOne = this;
+    m_keptGuard = connect(library(), &QObject::destroyed, this, []() { discardKept(); });
 }
 
 void TKyoEditRyouri::LoadFileData()

@@ -21,7 +21,13 @@ public:
     // Opens file in its editor: brings the food's editor to the front when it has one, otherwise
     // creates it (in frame's window area when frame is the main window), loads the lines and shows
     // it. Returns the editor, or nullptr when the lines cannot be read (the user has been told).
+    //
+    // A dietitian opens food after food: the last editor closed is kept hidden (one for the program)
+    // and made over for the next food of the same library instead of building a window again.
     static TKyoEditRyouri *OpenFile(TKyoRyouriFile *file, QWidget *frame);
+    // The kept editor, if any, and its disposal (its library going away disposes of it too).
+    static TKyoEditRyouri *keptEditor();
+    static void discardKept();
 
     void LoadFileData() override;
 
@@ -46,8 +52,12 @@ protected:
     QString closeQuestion() const override;
     bool storeDocument() override;
     void linesChanged() override;
+    void closeAccepted(bool documentGone) override;
 
 private:
+    // The kept editor when it can take file (same library, current lookup list), made over for it.
+    static TKyoEditRyouri *takeKept(TKyoRyouriFile *file);
+    void reuseFor(TKyoRyouriFile *file);
     bool insideSetMenu() const;
     void baseWeightLeft();
     void CalcExecute();
@@ -67,4 +77,5 @@ private:
     QPushButton *ZaiBtn;
     QPushButton *EiyouBtn;
     QMenu *MeisaiMenu = nullptr;
+    QMetaObject::Connection m_keptGuard;
 };
