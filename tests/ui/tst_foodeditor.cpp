@@ -26,7 +26,9 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QListView>
+#include <QPlainTextEdit>
 #include <QPushButton>
+#include <QScrollBar>
 #include <QTabWidget>
 #include <QTableView>
 #include <QTest>
@@ -122,6 +124,7 @@ private slots:
     void documentRules_data();
     void documentRules();
     void calculationAndReports();
+    void keptEditorShowsOnlyTheNextFood();
 };
 
 void TestFoodEditor::openFromLibraryTypeAndSave()
@@ -653,6 +656,99 @@ void TestFoodEditor::calculationAndReports()
     VTShowReport::setOpener({});
     e->close();
     delete e;
+}
+
+// The editor closed last is kept and made over for the next food: everything food A left behind (lines,
+// typed name and memo, a removed check, the page, the unit drop-down, the pop-up's name search, the
+// scroll position and a column width) is gone when food B opens in it, and B's save writes B only.
+void TestFoodEditor::keptEditorShowsOnlyTheNextFood()
+{
+    QPointer<TKyoEditRyouri> e;
+    {
+        FoodLibSession s;
+        QList<RyDataRecord *> many;
+        for (const QString &pecNo : s.rows(QStringLiteral("SELECT PecNo FROM tan_m WHERE tan_cd = 1 ORDER BY PecNo LIMIT 25")))
+            many.append(s.line(pecNo.toInt(), 10));
+        TKyoRyouriFile *a = s.newFood(QStringLiteral("ごはん"), many, QStringLiteral("2"), QStringLiteral("150"));
+        a->setMemo(QStringLiteral("朝食用"));
+        TKyoRyouriFile *b = s.newFood(QStringLiteral("みそ汁"), {s.line(2, 30)}, QStringLiteral("1"), QStringLiteral("100"));
+        const QString storedA = storedLines(s, a->FileCode());
+        const int foods = s.scalar(QStringLiteral("SELECT COUNT(*) FROM ComboZmst")).toInt();
+
+        e = openEditor(a);
+        QVERIFY(e);
+        TRyLineGrid *g = e->grid();
+        g->setColumnWidth(C::ColName, 120);
+        clickCell(g, 0, C::ColUnit);
+        QTRY_VERIFY(e->unitBox()->isVisible());
+        clickCell(g, 3, C::ColCode);
+        QTest::keyClicks(e->lookUp()->searchBox(), QStringLiteral("0100"));
+        QVERIFY(e->lookUp()->list()->model()->rowCount() < foods);
+        g->scrollToBottom();
+        QVERIFY(g->verticalScrollBar()->value() > 0);
+        e->nameEdit()->setFocus();
+        typeText(e->nameEdit(), QStringLiteral("大盛"));
+        e->servingsEdit()->setValidator(nullptr);
+        e->pages()->setCurrentIndex(1);
+        QTest::keyClicks(e->memoEdit(), QStringLiteral("x"));
+        QVERIFY(e->Edited());
+        MessageBoxAnswerer no({QMessageBox::No});
+        e->close();
+        QTRY_VERIFY(no.done());
+        QVERIFY(e && !e->isVisible());
+        QCOMPARE(TKyoEditRyouri::keptEditor(), e.data());
+        QVERIFY(!a->Editing());
+
+        TKyoEditRyouri *kept = openEditor(b);
+        QCOMPARE(kept, e.data());
+        QVERIFY(!TKyoEditRyouri::keptEditor());
+        QVERIFY(b->Editing());
+        QCOMPARE(e->windowTitle(), QStringLiteral("食品ライブラリ > 食品作成:みそ汁"));
+        QCOMPARE(e->nameEdit()->text(), QStringLiteral("みそ汁"));
+        QVERIFY(!e->nameEdit()->isUndoAvailable());
+        QCOMPARE(e->servingsEdit()->text(), QStringLiteral("1"));
+        QVERIFY(e->servingsEdit()->validator());
+        QCOMPARE(e->baseWeightEdit()->text(), QStringLiteral("100.00"));
+        QVERIFY(!e->Edited());
+        QCOMPARE(e->lineTable()->lineCount(), 1);
+        QCOMPARE(e->lineTable()->line(0)->PecNo, 2);
+        QCOMPARE(e->netTotalLabel()->text(), QStringLiteral("30.00"));
+        QCOMPARE(g->model()->index(0, C::ColRatio).data().toString(), QStringLiteral("100.00"));
+        QCOMPARE(e->pages()->currentIndex(), 0);
+        QCOMPARE(e->pages()->tabText(1), QStringLiteral("メモ"));
+        QVERIFY(!e->findChild<QPlainTextEdit *>());
+        QCOMPARE(e->memoText(), QString());
+        QCOMPARE(g->verticalScrollBar()->value(), 0);
+        QCOMPARE(g->columnWidth(C::ColName), 260);
+        QCOMPARE(g->currentIndex(), g->model()->index(0, C::ColCode));
+        QVERIFY(!e->unitBox()->isVisible());
+        QVERIFY(e->lookUp()->isVisible());
+        QVERIFY(e->lookUp()->searchBox()->text().isEmpty());
+        QCOMPARE(e->lookUp()->list()->model()->rowCount(), foods);
+        QCOMPARE(e->lookUp()->currentPecNo(), 2);
+
+        // A line added in B and saved: B has its two lines, A and B's memo are as stored.
+        clickCell(g, 1, C::ColCode);
+        typeCell(g, QStringLiteral("1001"));
+        typeCell(g, QStringLiteral("5"));
+        MessageBoxAnswerer yes({QMessageBox::Yes});
+        QTest::mouseClick(e->saveButton(), Qt::LeftButton);
+        QTRY_VERIFY(yes.done());
+        QVERIFY(!e->Edited());
+        QCOMPARE(storedLines(s, a->FileCode()), storedA);
+        QCOMPARE(s.scalar(QStringLiteral("SELECT COUNT(*) FROM Ry_Lib_s WHERE Ry = ?"), {b->FileCode()}).toInt(), 2);
+        QCOMPARE(s.scalar(QStringLiteral("SELECT Name || '|' || Ninzu || '|' || Rymemo FROM Ry_Lib WHERE Code = ?"), {b->FileCode()})
+                     .toString(),
+                 QStringLiteral("みそ汁|1|"));
+        // Unchanged since the save: closing asks nothing, and the editor is kept again.
+        MessageBoxAnswerer unexpected({QMessageBox::No});
+        e->close();
+        QCoreApplication::processEvents();
+        QCOMPARE(unexpected.texts, QStringList());
+        QCOMPARE(TKyoEditRyouri::keptEditor(), e.data());
+    }
+    // The library gone, the kept editor goes with it.
+    QVERIFY(!e);
 }
 
 QTEST_MAIN(TestFoodEditor)

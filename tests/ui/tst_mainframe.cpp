@@ -666,8 +666,29 @@ void TestMainFrame::foodEditorCaptionFollowsRenames()
     MessageBoxAnswerer no({QMessageBox::No});
     e->close();
     QTRY_VERIFY(no.done());
-    QTRY_VERIFY(!e);
     QTRY_VERIFY(!windowMenuEntries(frame).contains(caption + QStringLiteral("がめ煮")));
+    const int windows = frame.mdiArea()->subWindowList().size();
+
+    // The closed editor is kept out of the window area and takes the next food in a frame of its own,
+    // with its own window-menu entry only.
+    QVERIFY(e && !e->isVisible());
+    auto *next = dynamic_cast<TKyoRyouriFile *>(lib->CreateNewItem(lib->Root()));
+    next->AssignName(QStringLiteral("白和え"));
+    QVERIFY2(next->SaveLines(lines, QStringLiteral("1")), qPrintable(next->lastError()));
+    QCOMPARE(TKyoEditRyouri::OpenFile(next, &frame), e.data());
+    QVERIFY(e->isVisible());
+    QCOMPARE(frame.mdiArea()->subWindowList().size(), windows + 1);
+    QCOMPARE(frame.mdiArea()->activeSubWindow()->widget(), e.data());
+    QCOMPARE(e->parentWidget()->windowTitle(), caption + QStringLiteral("白和え"));
+    QTRY_VERIFY(windowMenuEntries(frame).contains(caption + QStringLiteral("白和え")));
+    QVERIFY(!windowMenuEntries(frame).join(u'\n').contains(QStringLiteral("煮")));
+    QCOMPARE(e->nameEdit()->text(), QStringLiteral("白和え"));
+    // Closed by its frame's own close: the frame and the entry go.
+    e->parentWidget()->close();
+    QTRY_COMPARE(frame.mdiArea()->subWindowList().size(), windows);
+    QTRY_VERIFY(!windowMenuEntries(frame).contains(caption + QStringLiteral("白和え")));
+    QVERIFY(e && !e->isVisible());
+    QVERIFY(!next->Editing());
     frame.setExitConfirmed(true);
 }
 
