@@ -360,6 +360,16 @@ int main(int argc, char **argv)
             }
             frameWindow(editor)->close();
             settle();
+            // Opened again: the closed editor kept and made over must look as the first one did.
+            if (TKyoEditRyouri *again = TKyoEditRyouri::OpenFile(food, &frame)) {
+                frameWindow(again)->move(10, 10);
+                frameWindow(again)->resize(1000, 560);
+                settle();
+                again->grid()->setCurrentIndex(again->lineTable()->index(1, TRyLineTable::ColNet));
+                save(frameWindow(again), QStringLiteral("15-food-editor-reopened"));
+                frameWindow(again)->close();
+                settle();
+            }
         }
     }
     {
