@@ -660,7 +660,8 @@ void TestFoodEditor::calculationAndReports()
 
 // The editor closed last is kept and made over for the next food: everything food A left behind (lines,
 // typed name and memo, a removed check, the page, the unit drop-down, the pop-up's name search, the
-// scroll position and a column width) is gone when food B opens in it, and B's save writes B only.
+// scroll position and a column width) is gone when food B opens in it, and B's edits are asked about
+// and saved into B only.
 void TestFoodEditor::keptEditorShowsOnlyTheNextFood()
 {
     QPointer<TKyoEditRyouri> e;
@@ -727,24 +728,20 @@ void TestFoodEditor::keptEditorShowsOnlyTheNextFood()
         QCOMPARE(e->lookUp()->list()->model()->rowCount(), foods);
         QCOMPARE(e->lookUp()->currentPecNo(), 2);
 
-        // A line added in B and saved: B has its two lines, A and B's memo are as stored.
+        // A line added in B: closing asks again, and "yes" saves B's two lines; A and B's memo are as stored.
         clickCell(g, 1, C::ColCode);
         typeCell(g, QStringLiteral("1001"));
         typeCell(g, QStringLiteral("5"));
         MessageBoxAnswerer yes({QMessageBox::Yes});
-        QTest::mouseClick(e->saveButton(), Qt::LeftButton);
+        e->close();
         QTRY_VERIFY(yes.done());
-        QVERIFY(!e->Edited());
+        QCOMPARE(yes.texts, QStringList{QStringLiteral("編集中の内容は保存されていません。\r保存して終了しますか?")});
+        QVERIFY(!b->Editing());
         QCOMPARE(storedLines(s, a->FileCode()), storedA);
         QCOMPARE(s.scalar(QStringLiteral("SELECT COUNT(*) FROM Ry_Lib_s WHERE Ry = ?"), {b->FileCode()}).toInt(), 2);
         QCOMPARE(s.scalar(QStringLiteral("SELECT Name || '|' || Ninzu || '|' || Rymemo FROM Ry_Lib WHERE Code = ?"), {b->FileCode()})
                      .toString(),
                  QStringLiteral("みそ汁|1|"));
-        // Unchanged since the save: closing asks nothing, and the editor is kept again.
-        MessageBoxAnswerer unexpected({QMessageBox::No});
-        e->close();
-        QCoreApplication::processEvents();
-        QCOMPARE(unexpected.texts, QStringList());
         QCOMPARE(TKyoEditRyouri::keptEditor(), e.data());
     }
     // The library gone, the kept editor goes with it.
