@@ -6,9 +6,10 @@
 // The first editor of a session also reads the lookup list, which the later ones share: that first
 // opening is shown on its own line, the medians are of the openings after it. An editor closed is
 // kept and made over for the next food: each round opens the food once in a new window (the kept
-// one discarded first) and, after closing it, once more in the kept window; both are shown. Each figure is given
-// in elapsed time and in the processor time of the whole program, every thread included (Qt paints
-// in helper threads; the processor time is what to compare on a machine busy with other work).
+// one discarded first) and, after closing it, once more in the kept window; both are shown. Each
+// figure is given in elapsed time and in the processor time of the whole program, every thread
+// included (Qt paints in helper threads; the processor time is what to compare on a machine busy
+// with other work).
 //
 //   bench_editor [ROUNDS]     (offscreen; a data folder is made from the built templates)
 
