@@ -22,6 +22,12 @@ public:
     static bool printDate();
     static bool setPrintDate(bool value);
 
+    // The PostgreSQL server holding the data (a libpq connection string), in this order: what
+    // setServer() was given (the command line's --server), the VORTANA_SERVER environment variable,
+    // the system setting Server. Empty: the data stays in the SQLite files of the data folder.
+    static QString server();
+    static void setServer(const QString &conninfo);
+
     // The per-user default data folder (QStandardPaths::AppDataLocation of the program).
     static QString defaultDataDir();
 };
