@@ -72,6 +72,9 @@ TVortana::TVortana(const QString &selfPath, Kind kind, const QString &dataDir, c
         QSqlQuery q(zmst->db());
         if (q.exec(QStringLiteral("SELECT Max(zmst.PecNo) as MaxPecNo FROM zmst;")) && q.next())
             FMaxPecNo = q.value(0).isNull() ? 0 : q.value(0).toInt();
+        else if (isServer() && !VTSqlDialect::tableExists(zmst->db(), QStringLiteral("Zmst")))
+            m_constructError = QStringLiteral("%1: the server holds no data of this program; run 'vortana --server ... init'")
+                                   .arg(zmst->path());
         else
             m_constructError = QStringLiteral("ZMSTF.mdb: ") + q.lastError().text();
     }

@@ -157,6 +157,22 @@ VTDataFolder::Result VTServerData::initialise(const QString &conninfo)
             return r;
         }
     }
+    // The few SQLite functions the saved views use that the server lacks, as SQL functions in the
+    // first data schema (reached through the search path like the tables).
+    static const QStringList functions = {
+        // printf('...%g...', x): six significant digits, no trailing zeros (person texts: 30歳, 165.5cm).
+        QStringLiteral("CREATE FUNCTION %1.printf(fmt text, v double precision) RETURNS text LANGUAGE sql IMMUTABLE AS $$ "
+                       "SELECT replace(fmt, '%g', CASE WHEN v IS NULL THEN '' "
+                       "WHEN v = trunc(v) AND abs(v) < 1e6 THEN trunc(v)::bigint::text "
+                       "ELSE trim_scale(round(v::numeric, 5 - floor(log(abs(v)))::int))::text END) $$"),
+    };
+    for (const QString &f : functions) {
+        if (!server->exec(f.arg(schemas.first()), &err)) {
+            server->RollbackTrans();
+            r.message = QStringLiteral("%1: %2").arg(server->path(), err);
+            return r;
+        }
+    }
     if (!server->CommitTrans()) {
         r.message = QStringLiteral("%1: %2").arg(server->path(), server->db().lastError().text());
         server->RollbackTrans();

@@ -144,8 +144,13 @@ QString VTSqlDialect::viewStatement(const QSqlDatabase &db, const QString &sql)
     // PostgreSQL has no "IF NOT EXISTS" for views; a new session has none of its own yet.
     static const QRegularExpression head(QStringLiteral("^\\s*CREATE\\s+TEMP\\s+VIEW\\s+IF\\s+NOT\\s+EXISTS\\s+"),
                                          QRegularExpression::CaseInsensitiveOption);
+    // A few views list rows in the order they were added ("rowid"); the server's nearest is the row's
+    // place, which keeps that order in a table that is only emptied and appended to (the calculation
+    // work table) but not in one whose rows are updated in place.
+    static const QRegularExpression rowid(QStringLiteral("\\browid\\b"), QRegularExpression::CaseInsensitiveOption);
     QString s = sql;
     s.replace(head, QStringLiteral("CREATE OR REPLACE TEMP VIEW "));
+    s.replace(rowid, QStringLiteral("ctid"));
     return s;
 }
 

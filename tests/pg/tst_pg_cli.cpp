@@ -231,8 +231,11 @@ void TestPgCli::initFillsAnEmptyDatabaseOnce()
                 QStringList columns;
                 QSqlQuery cols(lite);
                 QVERIFY(cols.exec(QStringLiteral("SELECT name FROM pragma_table_info('%1')").arg(table)));
-                while (cols.next())
-                    columns.append(cols.value(0).toString());
+                // Bare names are lower case on the server; the one quoted name keeps its case.
+                while (cols.next()) {
+                    const QString c = cols.value(0).toString();
+                    columns.append(c == QStringLiteral("No") ? QStringLiteral("\"No\"") : c);
+                }
                 const QString qualified = QString::fromLatin1(file).toLower() + u'.' + table;
                 const QStringList expected = tableRows(lite, table, columns);
                 const QStringList actual = tableRows(server.db(), qualified, columns);
