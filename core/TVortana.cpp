@@ -40,7 +40,7 @@ TVortana::TVortana(const QString &selfPath, Kind kind, const QString &dataDir, c
     g_vortana = this;
 
     DBDir = withSlash(dataDir.isEmpty() ? VTSettings::dataDir() : dataDir);
-    m_server = VTSettings::server();
+    m_server = VTSettings::activeServer();
     ExePath = VTSettings::exePath();
     if (ExePath.isEmpty() && QCoreApplication::instance())
         ExePath = QCoreApplication::applicationDirPath();

@@ -68,7 +68,7 @@ public:
     QStringList DataBases() const { return m_dataBases; }
 
     // The server holding the data (a libpq connection string; empty: the SQLite files of the data
-    // folder). Read from the settings when the object is made; the data folder still keeps the log.
+    // folder). VTSettings::activeServer() when the object is made; the data folder still keeps the log.
     QString Server() const { return m_server; }
     bool isServer() const { return !m_server.isEmpty(); }
     // Opens a connection on the data (a server session, or the ingredient master's file); no

@@ -27,6 +27,11 @@ QString VTSettings::server()
     return s.value(QStringLiteral("Server")).toString();
 }
 
+QString VTSettings::activeServer()
+{
+    return serverOverride();
+}
+
 void VTSettings::setServer(const QString &conninfo)
 {
     serverOverride() = conninfo;

@@ -46,7 +46,7 @@ bool CliContext::openSession(QString *error)
 {
     QStringList missing;
     const VTDataFolder::State st = VTDataFolder::state(dataDir, &missing);
-    const bool server = !VTSettings::server().isEmpty();
+    const bool server = !VTSettings::activeServer().isEmpty();
     if (st == VTDataFolder::Missing) {
         *error = QStringLiteral("%1: no such data folder").arg(QDir::toNativeSeparators(dataDir));
         return false;

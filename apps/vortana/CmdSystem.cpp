@@ -21,7 +21,7 @@ int cmdInit(CliContext &ctx)
 {
     if (!ctx.args.isEmpty())
         return cliFail(QStringLiteral("init takes no arguments"), 2);
-    const QString server = VTSettings::server();
+    const QString server = VTSettings::activeServer();
     const VTDataFolder::Result r = server.isEmpty() ? VTDataFolder::initialise(ctx.dataDir) : VTServerData::initialise(server);
     if (!r.ok)
         return cliFail(r.message);

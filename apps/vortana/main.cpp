@@ -79,10 +79,19 @@ int main(int argc, char **argv)
                                           QStringLiteral("init")};
     const bool isInit = name == QStringLiteral("init");
     const QString server = VTSettings::server();
+    VTSettings::setServer(server);
     if (!server.isEmpty()) {
         QString err;
         if (!VTConnection::checkConninfo(server, nullptr, &err))
             return cliFail(err, 2);
+        // Only what has been made to run on both engines; anything else would act on the data
+        // folder's files (a backup of them, say) and report a success that is not the server's.
+        static const QStringList onServer = {QStringLiteral("init"), QStringLiteral("foodlib"), QStringLiteral("calc")};
+        static const QStringList foodlibOnServer = {QStringLiteral("list"), QStringLiteral("show"), QStringLiteral("new"),
+                                                    QStringLiteral("mkdir")};
+        const QString sub = args.value(0);
+        if (!onServer.contains(name) || (name == QStringLiteral("foodlib") && !foodlibOnServer.contains(sub)))
+            return cliFail(QStringLiteral("%1 does not work on a server yet").arg(name == QStringLiteral("foodlib") ? name + u' ' + sub : name), 2);
     }
     // With a server the data folder is this machine's place for the log: made when missing.
     if ((isInit || !server.isEmpty()) && !QFileInfo::exists(dataDir))

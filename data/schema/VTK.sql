@@ -27,7 +27,7 @@ CREATE TABLE Ko_Lib_Ry (
     Ninzu   INTEGER DEFAULT 1,        -- servings
     Mk_Date TEXT,
     Rymemo  TEXT DEFAULT '',
-    kijun   DOUBLE PRECISION DEFAULT 100,         -- base weight in grams (set-menu foods)
+    kijun   DOUBLE PRECISION DEFAULT 100, -- base weight in grams (set-menu foods)
     PRIMARY KEY (Ko, Code)
 );
 

@@ -82,10 +82,10 @@ CREATE TABLE w_CalcData (
     ZSort_no  INTEGER,                -- position of the line in its dish
     Z_Code    TEXT,                   -- food number
     PecNo     INTEGER,                -- Zmst.PecNo
-    Syoumi    DOUBLE PRECISION,                   -- net grams per person
-    Junbi     DOUBLE PRECISION,                   -- grams to prepare per person
-    TanSyoumi DOUBLE PRECISION,                   -- net amount per person in the line's unit
-    TanJunbi  DOUBLE PRECISION,                   -- amount to prepare per person in the line's unit
+    Syoumi    DOUBLE PRECISION,       -- net grams per person
+    Junbi     DOUBLE PRECISION,       -- grams to prepare per person
+    TanSyoumi DOUBLE PRECISION,       -- net amount per person in the line's unit
+    TanJunbi  DOUBLE PRECISION,       -- amount to prepare per person in the line's unit
     Tanni     INTEGER                 -- unit code of the line
 );
 CREATE INDEX ix_w_CalcData_PecNo ON w_CalcData (PecNo);

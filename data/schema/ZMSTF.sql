@@ -26,9 +26,9 @@ CREATE TABLE Zmst (
     syou_cd INTEGER,                  -- food group: bun_m.syou_cd
     tou_cd  INTEGER,                  -- diabetes exchange group: tounyou_m.tou_cd
     zin_cd  INTEGER,                  -- kidney exchange group: zin_m.zin_cd
-    Ref     DOUBLE PRECISION DEFAULT 0,           -- refuse ratio, percent of purchased weight
-    Wca     DOUBLE PRECISION DEFAULT 0,           -- weight change on cooking, percent (0 or less: none)
-    ManCD   DOUBLE PRECISION DEFAULT 0,           -- code carried from earlier-version data, NULL reads 0
+    Ref     DOUBLE PRECISION DEFAULT 0, -- refuse ratio, percent of purchased weight
+    Wca     DOUBLE PRECISION DEFAULT 0, -- weight change on cooking, percent (0 or less: none)
+    ManCD   DOUBLE PRECISION DEFAULT 0, -- code carried from earlier-version data, NULL reads 0
     @NUTRIENT_COLUMNS@
 );
 CREATE INDEX ix_Zmst_Code ON Zmst (Code);
@@ -92,7 +92,7 @@ CREATE TABLE tan_m (
     tan_cd   INTEGER NOT NULL,        -- unit code, unique within the food
     tan      TEXT,                    -- unit name, at most 5 characters
     jun      INTEGER,                 -- display order within the food
-    jyuuryou DOUBLE PRECISION,                    -- grams per unit, never 0
+    jyuuryou DOUBLE PRECISION,        -- grams per unit, never 0
     PRIMARY KEY (PecNo, tan_cd)
 );
 CREATE INDEX ix_tan_m_Z_Code ON tan_m (Z_Code);

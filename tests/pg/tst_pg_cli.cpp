@@ -190,8 +190,8 @@ private slots:
     void initTestCase();
     void initFillsAnEmptyDatabaseOnce();
     void initRefusesPartOfTheData();
-    void connectionStringsWithPasswordsAreRefused_data();
-    void connectionStringsWithPasswordsAreRefused();
+    void refusedBeforeConnecting_data();
+    void refusedBeforeConnecting();
     void sameLibraryStepsGiveTheSameResults();
 };
 
@@ -286,23 +286,35 @@ void TestPgCli::initRefusesPartOfTheData()
     QVERIFY2(list.err.contains("init"), list.err.constData());
 }
 
-void TestPgCli::connectionStringsWithPasswordsAreRefused_data()
+void TestPgCli::refusedBeforeConnecting_data()
 {
     QTest::addColumn<QString>("conninfo");
     QTest::addColumn<bool>("fromEnvironment");
+    QTest::addColumn<QStringList>("command");
     QTest::addColumn<QByteArray>("message");
-    QTest::newRow("keyword") << QStringLiteral("host=/tmp dbname=x password=Sekret9") << false << QByteArray(".pgpass");
-    QTest::newRow("quoted keyword") << QStringLiteral("dbname=x password='Sekret9 x'") << false << QByteArray(".pgpass");
-    QTest::newRow("uri") << QStringLiteral("postgresql://someone:Sekret9@localhost/x") << false << QByteArray(".pgpass");
-    QTest::newRow("environment") << QStringLiteral("dbname=x password=Sekret9") << true << QByteArray(".pgpass");
-    QTest::newRow("unreadable") << QStringLiteral("dbname=x password='Sekret9") << false << QByteArray("cannot be read");
-    QTest::newRow("semicolon") << QStringLiteral("dbname='a;Sekret9'") << false << QByteArray("\";\"");
+    const QStringList list{QStringLiteral("foodlib"), QStringLiteral("list")};
+    QTest::newRow("password") << QStringLiteral("host=/tmp dbname=x password=Sekret9") << false << list << QByteArray(".pgpass");
+    QTest::newRow("quoted password") << QStringLiteral("dbname=x password='Sekret9 x'") << false << list << QByteArray(".pgpass");
+    QTest::newRow("password in a uri") << QStringLiteral("postgresql://someone:Sekret9@localhost/x") << false << list
+                                       << QByteArray(".pgpass");
+    QTest::newRow("password from the environment") << QStringLiteral("dbname=x password=Sekret9") << true << list
+                                                   << QByteArray(".pgpass");
+    QTest::newRow("unreadable") << QStringLiteral("dbname=x password='Sekret9") << false << list << QByteArray("cannot be read");
+    QTest::newRow("semicolon") << QStringLiteral("dbname='a;Sekret9'") << false << list << QByteArray("\";\"");
+    // Commands not made for the server yet would work on the data folder's files instead.
+    QTest::newRow("backup") << QStringLiteral("host=/nonexistent dbname=x") << false
+                            << QStringList{QStringLiteral("backup"), QStringLiteral("--to"), QStringLiteral("/tmp")}
+                            << QByteArray("backup does not work on a server yet");
+    QTest::newRow("foodlib import") << QStringLiteral("host=/nonexistent dbname=x") << true
+                                    << QStringList{QStringLiteral("foodlib"), QStringLiteral("import"), QStringLiteral("a.VTF")}
+                                    << QByteArray("foodlib import does not work on a server yet");
 }
 
-void TestPgCli::connectionStringsWithPasswordsAreRefused()
+void TestPgCli::refusedBeforeConnecting()
 {
     QFETCH(QString, conninfo);
     QFETCH(bool, fromEnvironment);
+    QFETCH(QStringList, command);
     QFETCH(QByteArray, message);
     QTemporaryDir tmp;
     const QString dir = tmp.path() + QStringLiteral("/data");
@@ -315,7 +327,7 @@ void TestPgCli::connectionStringsWithPasswordsAreRefused()
     else
         args << QStringLiteral("--server") << conninfo;
     p.setProcessEnvironment(env);
-    p.setArguments(args << QStringLiteral("foodlib") << QStringLiteral("list"));
+    p.setArguments(args + command);
     p.start();
     QVERIFY(p.waitForFinished(60000));
     const QByteArray err = p.readAllStandardError();
