@@ -13,7 +13,7 @@ QString SchemaScript::expand(const QString &script)
 {
     QStringList cols;
     for (const QString &c : NutrientColumns::standard())
-        cols.append(c + QStringLiteral(" REAL"));
+        cols.append(c + QStringLiteral(" DOUBLE PRECISION"));
     QString s = script;
     s.replace(QStringLiteral("@NUTRIENT_COLUMNS@"), cols.join(QStringLiteral(", ")));
     return s;

@@ -2,6 +2,7 @@
 
 #include "core/VTErr.h"
 #include "core/VTSettings.h"
+#include "core/VTSqlDialect.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -39,6 +40,7 @@ TVortana::TVortana(const QString &selfPath, Kind kind, const QString &dataDir, c
     g_vortana = this;
 
     DBDir = withSlash(dataDir.isEmpty() ? VTSettings::dataDir() : dataDir);
+    m_server = VTSettings::activeServer();
     ExePath = VTSettings::exePath();
     if (ExePath.isEmpty() && QCoreApplication::instance())
         ExePath = QCoreApplication::applicationDirPath();
@@ -61,15 +63,18 @@ TVortana::TVortana(const QString &selfPath, Kind kind, const QString &dataDir, c
     DefConStr2 = QStringLiteral("Data Source=") + DBPath2;
 
     QString err;
-    VTConnection::Options ro;
-    ro.readOnly = true;
-    auto zmst = VTConnection::open(DBDir + QStringLiteral("ZMSTF.mdb"), DBDir, ro, &err);
+    auto zmst = OpenDataConnection(true, &err);
     if (!zmst) {
         VTErr::log(QStringLiteral("TVortana-GetMaxPecNo-DBConnectionErr!!"));
+        if (isServer())
+            m_constructError = err;
     } else {
         QSqlQuery q(zmst->db());
         if (q.exec(QStringLiteral("SELECT Max(zmst.PecNo) as MaxPecNo FROM zmst;")) && q.next())
             FMaxPecNo = q.value(0).isNull() ? 0 : q.value(0).toInt();
+        else if (isServer() && !VTSqlDialect::tableExists(zmst->db(), QStringLiteral("Zmst")))
+            m_constructError = QStringLiteral("%1: the server holds no data of this program; run 'vortana --server ... init'")
+                                   .arg(zmst->path());
         else
             m_constructError = QStringLiteral("ZMSTF.mdb: ") + q.lastError().text();
     }
@@ -101,8 +106,19 @@ void TVortana::warn(const QString &text)
         VTErr::log(text);
 }
 
+std::unique_ptr<VTConnection> TVortana::OpenDataConnection(bool readOnly, QString *error) const
+{
+    VTConnection::Options o;
+    o.readOnly = readOnly;
+    if (isServer())
+        return VTConnection::openServer(m_server, o, error);
+    return VTConnection::open(DBDir + QStringLiteral("ZMSTF.mdb"), DBDir, o, error);
+}
+
 bool TVortana::ClearWorks()
 {
+    if (isServer())
+        return true;
     bool ok = true;
     const QString pairs[2][2] = {{DBPath2, DBPath}, {WorksTemplatePath(), WorksPath()}};
     for (const auto &p : pairs) {
@@ -131,7 +147,13 @@ bool TVortana::CreateConnection()
 {
     CloseConnection();
     QString err;
-    m_rwCon = VTConnection::openMain(DBPath, DBDir, WorksPath(), false, &err);
+    if (isServer()) {
+        VTConnection::Options o;
+        o.createViews = true;
+        m_rwCon = VTConnection::openServer(m_server, o, &err);
+    } else {
+        m_rwCon = VTConnection::openMain(DBPath, DBDir, WorksPath(), false, &err);
+    }
     if (!m_rwCon) {
         VTErr::log(QStringLiteral("TVortana.Linkedchk-ReadWriteADOConnection ERR!"));
         m_lastError = err;
@@ -147,6 +169,12 @@ void TVortana::CloseConnection()
 
 std::unique_ptr<VTConnection> TVortana::OpenConnection(bool readOnly, QString *error) const
 {
+    if (isServer()) {
+        VTConnection::Options o;
+        o.readOnly = readOnly;
+        o.createViews = true;
+        return VTConnection::openServer(m_server, o, error);
+    }
     return VTConnection::openMain(DBPath, DBDir, WorksPath(), readOnly, error);
 }
 
@@ -269,11 +297,15 @@ bool TVortana::linkCatalog(const QString &target, bool reopenMain, bool ShowProg
 
 bool TVortana::Linkedchk(bool ShowProgress)
 {
+    if (isServer())
+        return true; // the server reaches every table through the search path
     return linkCatalog(DBPath, true, ShowProgress);
 }
 
 bool TVortana::Linkedchk2(bool ShowProgress)
 {
+    if (isServer())
+        return true; // the server reaches every table through the search path
     return linkCatalog(DBPath2, false, ShowProgress);
 }
 
@@ -306,6 +338,8 @@ bool TVortana::readCatalogFiles(QStringList *files)
 
 bool TVortana::LinkDummy2(bool ShowProgress)
 {
+    if (isServer())
+        return true; // the server reaches every table through the search path
     QStringList files;
     if (!readCatalogFiles(&files) || !openLinkTarget(DBPath2, "LinkDummy"))
         return false;
@@ -323,6 +357,8 @@ bool TVortana::LinkDummy2(bool ShowProgress)
 
 bool TVortana::OpenDummy()
 {
+    if (isServer())
+        return checkServerSchemas();
     QStringList files;
     if (!readCatalogFiles(&files))
         return false;
@@ -356,6 +392,30 @@ bool TVortana::OpenDummy()
     return true;
 }
 
+bool TVortana::checkServerSchemas()
+{
+    // A server session holds no file open; each data schema is read once to prove it is one of ours.
+    m_linkDBCnt = 0;
+    QString err;
+    auto con = OpenDataConnection(true, &err);
+    if (!con) {
+        VTErr::log(QStringLiteral("TVortana.LinkDummy-ADOConnection ERR!"));
+        m_lastError = err;
+        return false;
+    }
+    for (const QString &schema : VTConnection::serverSchemas()) {
+        if (!VTSqlDialect::tableExists(con->db(), QStringLiteral("Dummy"), schema)) {
+            VTErr::log(QStringLiteral("TVortana.LinkDummy-ADODataSet[Dummy]Open ERR!"));
+            m_lastError = QStringLiteral("%1: the server holds no data of this program (schema %2 missing); "
+                                         "run 'vortana --server ... init'")
+                              .arg(con->path(), schema);
+            return false;
+        }
+        ++m_linkDBCnt;
+    }
+    return true;
+}
+
 void TVortana::CloseDummy()
 {
     m_dummyCon.clear();
@@ -369,9 +429,7 @@ int TVortana::NewPecNo()
     VTConnection *con = m_rwCon.get();
     if (!con) {
         QString err;
-        VTConnection::Options ro;
-        ro.readOnly = true;
-        own = VTConnection::open(DBDir + QStringLiteral("ZMSTF.mdb"), DBDir, ro, &err);
+        own = OpenDataConnection(true, &err);
         con = own.get();
         if (!con) {
             VTErr::log(QStringLiteral("TVortana-GetMaxPecNo-DBConnectionErr!!"));
@@ -414,7 +472,7 @@ void TVortana::LoadCalcBaseSeting()
         return;
     }
     QSqlQuery q(con->db());
-    if (!q.exec(QStringLiteral("SELECT SyoumiBase FROM CalcBaseSeting ORDER BY rowid"))) {
+    if (!q.exec(QStringLiteral("SELECT SyoumiBase FROM CalcBaseSeting ORDER BY %1").arg(VTSqlDialect::rowId(con->db())))) {
         VTErr::log(QStringLiteral("TVortana.LoadCalcBaseSeting-ADODataSet[CalcBaseSeting]Open ERR!"));
         return;
     }
@@ -435,16 +493,17 @@ void TVortana::setCalcSyoumi(bool value)
         return;
     }
     QSqlQuery q(con->db());
-    if (!q.exec(QStringLiteral("SELECT rowid FROM CalcBaseSeting ORDER BY rowid LIMIT 1"))) {
+    const QString rowId = VTSqlDialect::rowId(con->db());
+    if (!q.exec(QStringLiteral("SELECT %1 FROM CalcBaseSeting ORDER BY %1 LIMIT 1").arg(rowId))) {
         VTErr::log(QStringLiteral("TVortana.SetCalcBaseSeting-ADODataSet[CalcBaseSeting]Open ERR!"));
         return;
     }
     if (!q.next())
         return;
-    const qlonglong row = q.value(0).toLongLong();
+    const QVariant row = q.value(0);
     q.finish();
     QSqlQuery u(con->db());
-    u.prepare(QStringLiteral("UPDATE CalcBaseSeting SET SyoumiBase = ? WHERE rowid = ?"));
+    u.prepare(QStringLiteral("UPDATE CalcBaseSeting SET SyoumiBase = ? WHERE %1 = ?").arg(rowId));
     u.addBindValue(value ? 1 : 0);
     u.addBindValue(row);
     if (!u.exec()) {

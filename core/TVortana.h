@@ -67,7 +67,16 @@ public:
     // The data databases handled by backup, restore and compaction, in their fixed order.
     QStringList DataBases() const { return m_dataBases; }
 
+    // The server holding the data (a libpq connection string; empty: the SQLite files of the data
+    // folder). VTSettings::activeServer() when the object is made; the data folder still keeps the log.
+    QString Server() const { return m_server; }
+    bool isServer() const { return !m_server.isEmpty(); }
+    // Opens a connection on the data (a server session, or the ingredient master's file); no
+    // session tables or views. nullptr with *error on failure.
+    std::unique_ptr<VTConnection> OpenDataConnection(bool readOnly, QString *error) const;
+
     // Resets the main and work databases from their templates. False when a copy failed.
+    // On a server each session has its own, so there is nothing to reset.
     bool ClearWorks();
     // Opens RWCon on the main database (links attached, views created). ROCon is the same object.
     bool CreateConnection();
@@ -117,6 +126,7 @@ protected:
     bool linkCatalog(const QString &target, bool reopenMain, bool ShowProgress);
     // The distinct data database files the catalogue names (failure lines of the keep-open links).
     bool readCatalogFiles(QStringList *files);
+    bool checkServerSchemas();
     void warn(const QString &text);
 
     QString ExePath;
@@ -133,6 +143,7 @@ protected:
     QString lPgCode;
 
 private:
+    QString m_server;
     QString m_scratchDir;
     QString m_constructError;
     QString m_lastError;

@@ -1,6 +1,11 @@
 #include "core/VTConnection.h"
 
+#include "core/SchemaScript.h"
+#include "core/VTDataFolder.h"
+#include "core/VTSqlDialect.h"
 #include "core/VTTestKill.h"
+
+#include <libpq-fe.h>
 
 #include <QAtomicInt>
 #include <QDir>
@@ -27,11 +32,141 @@ QString quoteIdentifier(const QString &name)
 
 bool isPlainIdentifier(const QString &name)
 {
-    static const QRegularExpression re(QStringLiteral("^[A-Za-z_][A-Za-z0-9_]*$"));
-    return re.match(name).hasMatch();
+    return VTSqlDialect::isPlainIdentifier(name);
+}
+
+// A value of a libpq connection string, quoted as libpq reads it back.
+QString conninfoValue(const QString &value)
+{
+    QString v = value;
+    v.replace(u'\\', QStringLiteral("\\\\")).replace(u'\'', QStringLiteral("\\'"));
+    return u'\'' + v + u'\'';
+}
+
+// The parsed keywords of a connection string that carry a value, in libpq's order.
+bool parseConninfo(const QString &conninfo, QList<QPair<QString, QString>> *options, QString *error)
+{
+    char *message = nullptr;
+    PQconninfoOption *parsed = PQconninfoParse(conninfo.toUtf8().constData(), &message);
+    if (!parsed) {
+        // libpq's message quotes no values; it names the keyword or the syntax fault.
+        *error = QStringLiteral("the server connection string cannot be read: %1")
+                     .arg(message ? QString::fromUtf8(message).trimmed() : QStringLiteral("out of memory"));
+        PQfreemem(message);
+        return false;
+    }
+    for (PQconninfoOption *o = parsed; o->keyword; ++o) {
+        if (o->val && *o->val)
+            options->append({QString::fromUtf8(o->keyword), QString::fromUtf8(o->val)});
+    }
+    PQconninfoFree(parsed);
+    return true;
 }
 
 } // namespace
+
+QStringList VTConnection::serverSchemas()
+{
+    QStringList schemas;
+    for (const QString &f : VTDataFolder::dataFiles())
+        schemas.append(schemaNameFor(f).toLower());
+    return schemas;
+}
+
+bool VTConnection::isServer() const
+{
+    return VTSqlDialect::isServer(m_db);
+}
+
+bool VTConnection::checkConninfo(const QString &conninfo, QString *described, QString *error)
+{
+    QList<QPair<QString, QString>> options;
+    if (!parseConninfo(conninfo, &options, error))
+        return false;
+    QString host, db;
+    for (const auto &[key, value] : std::as_const(options)) {
+        if (key == QStringLiteral("password")) {
+            *error = QStringLiteral("the server connection string carries a password; keep it in ~/.pgpass "
+                                    "(or the file PGPASSFILE names) instead");
+            return false;
+        }
+        // Qt's driver passes the options on with ";" turned into blanks.
+        if (value.contains(u';')) {
+            *error = QStringLiteral("the server connection string: the value of %1 contains \";\"").arg(key);
+            return false;
+        }
+        if (key == QStringLiteral("host") || key == QStringLiteral("hostaddr"))
+            host = value;
+        else if (key == QStringLiteral("dbname"))
+            db = value;
+    }
+    if (described)
+        *described = QStringLiteral("database %1 on %2")
+                         .arg(db.isEmpty() ? QStringLiteral("(default)") : db,
+                              host.isEmpty() ? QStringLiteral("the local server") : host);
+    return true;
+}
+
+std::unique_ptr<VTConnection> VTConnection::openServer(const QString &conninfo, const Options &options, QString *error)
+{
+    auto fail = [&](const QString &why) {
+        if (error)
+            *error = why;
+        return std::unique_ptr<VTConnection>();
+    };
+    QString described, err;
+    if (!checkConninfo(conninfo, &described, &err))
+        return fail(err);
+    QList<QPair<QString, QString>> parsed;
+    if (!parseConninfo(conninfo, &parsed, &err))
+        return fail(err);
+    QStringList connect;
+    for (const auto &[key, value] : std::as_const(parsed))
+        connect.append(key + u'=' + conninfoValue(value));
+    if (!QSqlDatabase::isDriverAvailable(QStringLiteral("QPSQL")))
+        return fail(QStringLiteral("Qt's PostgreSQL driver is not installed (Debian package libqt6sql6-psql)"));
+
+    std::unique_ptr<VTConnection> c(new VTConnection);
+    c->m_path = described;
+    c->m_readOnly = options.readOnly;
+    c->m_db = QSqlDatabase::addDatabase(QStringLiteral("QPSQL"), uniqueConnectionName());
+    c->m_db.setConnectOptions(connect.join(u' '));
+    if (!c->m_db.open())
+        return fail(QStringLiteral("%1: %2").arg(described, c->m_db.lastError().text().trimmed()));
+    QStringList quoted;
+    for (const QString &schema : serverSchemas())
+        quoted.append(quoteIdentifier(schema));
+    if (!c->exec(QStringLiteral("SET client_min_messages TO warning"), &err)
+        || !c->exec(QStringLiteral("SET search_path TO ") + quoted.join(QStringLiteral(", ")), &err))
+        return fail(QStringLiteral("%1: %2").arg(described, err));
+    c->m_attached = serverSchemas();
+    if (options.createViews && (!c->createSessionTables(&err) || !c->createViews(&err)))
+        return fail(QStringLiteral("%1: %2").arg(described, err));
+    if (options.readOnly && !c->exec(QStringLiteral("SET default_transaction_read_only TO on"), &err))
+        return fail(QStringLiteral("%1: %2").arg(described, err));
+    return c;
+}
+
+bool VTConnection::createSessionTables(QString *error)
+{
+    // The main and work tables belong to this session alone, as the private main and work files do.
+    for (const char *script : {":/schema/Vortan.sql", ":/schema/VTWorks.sql"}) {
+        QFile f(QString::fromLatin1(script));
+        if (!f.open(QIODevice::ReadOnly)) {
+            *error = QStringLiteral("%1: cannot be read").arg(f.fileName());
+            return false;
+        }
+        const QStringList statements = splitScript(SchemaScript::expand(QString::fromUtf8(f.readAll())));
+        for (const QString &sql : statements) {
+            QString err;
+            if (!exec(VTSqlDialect::temporaryStatement(sql), &err)) {
+                *error = QStringLiteral("%1: %2").arg(f.fileName().mid(9), err);
+                return false;
+            }
+        }
+    }
+    return true;
+}
 
 bool VTConnection::looksLikeSqlite(const QString &path)
 {
@@ -131,7 +266,7 @@ bool VTConnection::BeginTrans(Locking locking)
         m_inTransaction = m_db.transaction();
     } else {
         QSqlQuery q(m_db);
-        m_inTransaction = q.exec(locking == Locking::AsWritten ? QStringLiteral("BEGIN") : QStringLiteral("BEGIN IMMEDIATE"));
+        m_inTransaction = q.exec(VTSqlDialect::begin(m_db, locking == Locking::AllFiles));
     }
     if (m_inTransaction)
         ++m_transactionSerial;
@@ -287,7 +422,7 @@ bool VTConnection::createViews(QString *error)
         const QStringList statements = splitScript(QString::fromUtf8(f.readAll()));
         for (const QString &sql : statements) {
             QString err;
-            if (!exec(sql, &err)) {
+            if (!exec(VTSqlDialect::viewStatement(m_db, sql), &err)) {
                 *error = QStringLiteral("%1: %2").arg(file.mid(8), err);
                 return false;
             }

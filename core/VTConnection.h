@@ -39,6 +39,20 @@ public:
     static std::unique_ptr<VTConnection> openMain(const QString &path, const QString &dataDir,
                                                   const QString &worksPath, bool readOnly, QString *error);
 
+    // Opens a session on a PostgreSQL server (conninfo: a libpq connection string). The data
+    // databases are the schemas of that database, reached through the search path by the names the
+    // attached files have here. With options.createViews the session also gets its own main and
+    // work tables (TEMP tables from the table scripts) and the saved views as TEMP views; links and
+    // work paths do not apply. A conninfo carrying a password is refused: libpq reads it from
+    // ~/.pgpass or PGPASSFILE, so it is never in a setting, an argument or a log.
+    static std::unique_ptr<VTConnection> openServer(const QString &conninfo, const Options &options, QString *error);
+    // Checks a connection string: false with *error when it cannot be parsed or carries a password.
+    // *described: the server and database it names, safe to show.
+    [[nodiscard]] static bool checkConninfo(const QString &conninfo, QString *described, QString *error);
+    // The schemas of the data databases on a server, in the data-database order.
+    static QStringList serverSchemas();
+    bool isServer() const;
+
     ~VTConnection();
     VTConnection(const VTConnection &) = delete;
     VTConnection &operator=(const VTConnection &) = delete;
@@ -84,6 +98,7 @@ private:
     bool attachLinks(const QString &dataDir, QString *error);
     bool attachFile(const QString &schema, const QString &filePath, QString *error);
     bool createViews(QString *error);
+    bool createSessionTables(QString *error);
 
     QSqlDatabase m_db;
     QString m_path;

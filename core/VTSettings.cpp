@@ -8,7 +8,34 @@ namespace {
 const QString kOrganisation = QStringLiteral("Kirabune");
 const QString kApplication = QStringLiteral("Vortana/Kyo3.1");
 
+QString &serverOverride()
+{
+    static QString value;
+    return value;
+}
+
 } // namespace
+
+QString VTSettings::server()
+{
+    if (!serverOverride().isEmpty())
+        return serverOverride();
+    const QString env = qEnvironmentVariable("VORTANA_SERVER");
+    if (!env.isEmpty())
+        return env;
+    QSettings s(QSettings::NativeFormat, QSettings::SystemScope, kOrganisation, kApplication);
+    return s.value(QStringLiteral("Server")).toString();
+}
+
+QString VTSettings::activeServer()
+{
+    return serverOverride();
+}
+
+void VTSettings::setServer(const QString &conninfo)
+{
+    serverOverride() = conninfo;
+}
 
 QString VTSettings::dataDir()
 {

@@ -22,6 +22,16 @@ public:
     static bool printDate();
     static bool setPrintDate(bool value);
 
+    // The PostgreSQL server holding the data (a libpq connection string), in this order: what
+    // setServer() was given (the command line's --server), the VORTANA_SERVER environment variable,
+    // the system setting Server. Empty: the data stays in the SQLite files of the data folder.
+    static QString server();
+    static void setServer(const QString &conninfo);
+    // The server the program works on: what setServer() was given. A program takes the server only
+    // once it can do all its work there (so far the command line, for the commands made for it);
+    // the others stay on the data folder's files.
+    static QString activeServer();
+
     // The per-user default data folder (QStandardPaths::AppDataLocation of the program).
     static QString defaultDataDir();
 };

@@ -139,9 +139,9 @@ bool TKyoRyouriFile::RefreshNutrition()
         setError(filterLine, QStringLiteral("no database connection"));
         return false;
     }
-    // The single row of Ry_Filter names the food last refreshed.
+    // The single row of Ry_Filter names the food last refreshed (only this inserts one, when none is there).
     QSqlQuery q(con->db());
-    q.prepare(QStringLiteral("UPDATE Ry_Filter SET Code = ? WHERE rowid = (SELECT min(rowid) FROM Ry_Filter)"));
+    q.prepare(QStringLiteral("UPDATE Ry_Filter SET Code = ?"));
     q.addBindValue(Code);
     bool ok = q.exec();
     if (ok && q.numRowsAffected() == 0) {

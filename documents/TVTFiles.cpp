@@ -158,6 +158,8 @@ bool TVTFiles::LoadItems(TVTFile *root, const QString &filter, const QVariantLis
     QString sql = QStringLiteral("SELECT * FROM ") + TblName;
     if (!filter.isEmpty())
         sql += QStringLiteral(" WHERE ") + filter;
+    // In code order on both engines (a server hands out an aggregate's rows in no particular order).
+    sql += QStringLiteral(" ORDER BY Code");
     if (!q.prepare(sql)) {
         setError(openErr, q.lastError().text());
         return false;

@@ -25,7 +25,7 @@ const CliCommand *findCliCommand(const QString &name)
 
 QString cliUsage()
 {
-    QString text = QStringLiteral("usage: vortana [--data DIR] [--wait SECONDS] [--json] COMMAND ...\ncommands:\n");
+    QString text = QStringLiteral("usage: vortana [--data DIR] [--server CONNINFO] [--wait SECONDS] [--json] COMMAND ...\ncommands:\n");
     for (const CliCommand &c : table())
         text += QStringLiteral("  ") + c.usage + u'\n';
     return text;

@@ -5,6 +5,7 @@
 #include "core/VTDataFolder.h"
 #include "core/VTDataLock.h"
 #include "core/VTErr.h"
+#include "core/VTSettings.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -45,11 +46,12 @@ bool CliContext::openSession(QString *error)
 {
     QStringList missing;
     const VTDataFolder::State st = VTDataFolder::state(dataDir, &missing);
+    const bool server = !VTSettings::activeServer().isEmpty();
     if (st == VTDataFolder::Missing) {
         *error = QStringLiteral("%1: no such data folder").arg(QDir::toNativeSeparators(dataDir));
         return false;
     }
-    if (st != VTDataFolder::Initialised) {
+    if (st != VTDataFolder::Initialised && !server) {
         *error = QStringLiteral("%1: not a data folder (missing %2); run 'vortana init'")
                      .arg(QDir::toNativeSeparators(dataDir), missing.join(QStringLiteral(", ")));
         return false;

@@ -6,6 +6,8 @@
 #include "core/TNutritionPropertys.h"
 #include "core/TVortana.h"
 #include "core/VTDataFolder.h"
+#include "core/VTServerData.h"
+#include "core/VTSettings.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -19,7 +21,8 @@ int cmdInit(CliContext &ctx)
 {
     if (!ctx.args.isEmpty())
         return cliFail(QStringLiteral("init takes no arguments"), 2);
-    const VTDataFolder::Result r = VTDataFolder::initialise(ctx.dataDir);
+    const QString server = VTSettings::activeServer();
+    const VTDataFolder::Result r = server.isEmpty() ? VTDataFolder::initialise(ctx.dataDir) : VTServerData::initialise(server);
     if (!r.ok)
         return cliFail(r.message);
     QJsonObject o;
@@ -85,7 +88,7 @@ int cmdInfo(CliContext &ctx)
 }
 
 const CliRegistrar registrar{
-    {QStringLiteral("init"), QStringLiteral("init                      create the data folder from the templates"), cmdInit},
+    {QStringLiteral("init"), QStringLiteral("init                      create the data folder (or with --server the server's data) from the templates"), cmdInit},
     {QStringLiteral("info"), QStringLiteral("info                      version, files and counts of the data folder"), cmdInfo},
 };
 

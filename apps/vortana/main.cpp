@@ -1,14 +1,17 @@
 // vortana: every capability of the program without a window, for scheduled jobs and tests.
-//   vortana [--data DIR] [--wait SECONDS] [--json] COMMAND [ARGS...]
+//   vortana [--data DIR] [--server CONNINFO] [--wait SECONDS] [--json] COMMAND [ARGS...]
 // Every command holds the data folder's lock while it runs: shared for ordinary work, exclusive for
 // those that replace or renumber database files. --wait: how long to wait for the programs that hold
 // it (default 0: say which program holds it and fail).
+// --server: the data is on a PostgreSQL server (a libpq connection string; also VORTANA_SERVER or
+// the system setting Server); the data folder then keeps only the log and the lock of this machine.
 // Output is tab-separated text with a header line, or JSON; exit status 0 on success, non-zero with
 // one line on standard error otherwise.
 
 #include "CliCommands.h"
 #include "CliContext.h"
 
+#include "core/VTConnection.h"
 #include "core/VTDataFolder.h"
 #include "core/VTDataLock.h"
 #include "core/VTSettings.h"
@@ -38,6 +41,10 @@ int main(int argc, char **argv)
             if (args.isEmpty())
                 return cliFail(QStringLiteral("--data needs a folder"), 2);
             dataDir = args.takeFirst();
+        } else if (opt == QStringLiteral("--server")) {
+            if (args.isEmpty())
+                return cliFail(QStringLiteral("--server needs a connection string"), 2);
+            VTSettings::setServer(args.takeFirst());
         } else if (opt == QStringLiteral("--wait")) {
             bool ok = false;
             const double seconds = args.isEmpty() ? -1 : args.takeFirst().toDouble(&ok);
@@ -71,11 +78,28 @@ int main(int argc, char **argv)
     static const QStringList exclusive = {QStringLiteral("restore"), QStringLiteral("compact"), QStringLiteral("update"),
                                           QStringLiteral("init")};
     const bool isInit = name == QStringLiteral("init");
-    if (isInit && !QFileInfo::exists(dataDir))
+    const QString server = VTSettings::server();
+    VTSettings::setServer(server);
+    if (!server.isEmpty()) {
+        QString err;
+        if (!VTConnection::checkConninfo(server, nullptr, &err))
+            return cliFail(err, 2);
+        // Only what has been made to run on both engines; anything else would act on the data
+        // folder's files (a backup of them, say) and report a success that is not the server's.
+        static const QStringList onServer = {QStringLiteral("init"), QStringLiteral("foodlib"), QStringLiteral("calc")};
+        static const QStringList foodlibOnServer = {QStringLiteral("list"), QStringLiteral("show"), QStringLiteral("new"),
+                                                    QStringLiteral("mkdir")};
+        const QString sub = args.value(0);
+        if (!onServer.contains(name) || (name == QStringLiteral("foodlib") && !foodlibOnServer.contains(sub)))
+            return cliFail(QStringLiteral("%1 does not work on a server yet").arg(name == QStringLiteral("foodlib") ? name + u' ' + sub : name), 2);
+    }
+    // With a server the data folder is this machine's place for the log: made when missing.
+    if ((isInit || !server.isEmpty()) && !QFileInfo::exists(dataDir))
         QDir().mkpath(dataDir);
     VTDataLock lock(dataDir, QStringLiteral("vortana ") + name);
     const VTDataFolder::State state = VTDataFolder::state(dataDir);
-    if (state == VTDataFolder::Initialised || (isInit && state == VTDataFolder::Empty)) {
+    if (state == VTDataFolder::Initialised || (isInit && state == VTDataFolder::Empty)
+        || (!server.isEmpty() && state != VTDataFolder::Missing)) {
         if (!lock.lock(exclusive.contains(name) ? VTDataLock::Exclusive : VTDataLock::Shared, waitMs))
             return cliFail(lock.lastError());
     }

@@ -62,8 +62,8 @@ CREATE TABLE D_Ry_s (
     sort_no INTEGER DEFAULT 0,
     Z_code  TEXT,
     PecNo   INTEGER,
-    Syoumi  REAL DEFAULT 0,
-    Junbi   REAL DEFAULT 0,
+    Syoumi  DOUBLE PRECISION DEFAULT 0,
+    Junbi   DOUBLE PRECISION DEFAULT 0,
     Tanni   INTEGER DEFAULT 1
 );
 CREATE INDEX ix_D_Ry_s_Diary ON D_Ry_s (Diary, Ko, Ry, Meal, sort_no);
@@ -97,37 +97,37 @@ CREATE INDEX ix_Parson_Parent ON Parson (Parent);
 CREATE TABLE ParsonalData (
     Parson        INTEGER PRIMARY KEY, -- Parson.Code
     UserOriginal  INTEGER DEFAULT 0,   -- 1 reference values are the user's own
-    age           REAL DEFAULT 1,      -- years
+    age           DOUBLE PRECISION DEFAULT 1, -- years
     sex           INTEGER DEFAULT 0,   -- sex code
     mens          INTEGER DEFAULT 0,   -- 1 menstruating
     preg          INTEGER DEFAULT 0,   -- pregnancy or lactation code
-    tall          REAL DEFAULT 0,      -- height, cm
-    weight        REAL DEFAULT 0,      -- weight, kg
+    tall          DOUBLE PRECISION DEFAULT 0, -- height, cm
+    weight        DOUBLE PRECISION DEFAULT 0, -- weight, kg
     ActivityLevel INTEGER DEFAULT 1,   -- physical activity level code
     memo          TEXT DEFAULT '',
     SetConst      INTEGER DEFAULT 0,   -- 1 energy requirement entered directly
     NutritionType INTEGER DEFAULT 0,   -- selected reference type
-    GoalWeight    REAL DEFAULT 0,      -- target weight
+    GoalWeight    DOUBLE PRECISION DEFAULT 0, -- target weight
     CalcType      INTEGER DEFAULT 0,   -- selected energy calculation method
     SetBMS        INTEGER DEFAULT 0,   -- 1 basal metabolic standard entered directly
-    BMS           REAL DEFAULT 0,      -- basal metabolic standard value
-    IncWeight     REAL DEFAULT 0,      -- weight gain term
+    BMS           DOUBLE PRECISION DEFAULT 0, -- basal metabolic standard value
+    IncWeight     DOUBLE PRECISION DEFAULT 0, -- weight gain term
     SetStoreUp    INTEGER DEFAULT 0,   -- 1 storage energy entered directly
-    StoreUp       REAL DEFAULT 0,      -- energy for storage
-    Activity      REAL DEFAULT 0,      -- physical activity level value
-    IBPercent     REAL DEFAULT 100     -- percentage of the reference values applied
+    StoreUp       DOUBLE PRECISION DEFAULT 0, -- energy for storage
+    Activity      DOUBLE PRECISION DEFAULT 0, -- physical activity level value
+    IBPercent     DOUBLE PRECISION DEFAULT 100 -- percentage of the reference values applied
 );
 
 -- Intake standards of a person, one row per reference nutrient.
 CREATE TABLE NutritionIB (
     Parson    INTEGER NOT NULL,        -- Parson.Code
     Nutrition TEXT,                    -- nutrient column name
-    EAR       REAL DEFAULT 0,          -- estimated average requirement
-    RDA       REAL DEFAULT 0,          -- recommended amount
-    AI        REAL DEFAULT 0,          -- adequate intake
-    UL        REAL DEFAULT 0,          -- tolerable upper intake level
-    DG        REAL DEFAULT 0,          -- tentative dietary goal
-    GoalUL    REAL DEFAULT 0           -- upper bound of the goal range
+    EAR       DOUBLE PRECISION DEFAULT 0, -- estimated average requirement
+    RDA       DOUBLE PRECISION DEFAULT 0, -- recommended amount
+    AI        DOUBLE PRECISION DEFAULT 0, -- adequate intake
+    UL        DOUBLE PRECISION DEFAULT 0, -- tolerable upper intake level
+    DG        DOUBLE PRECISION DEFAULT 0, -- tentative dietary goal
+    GoalUL    DOUBLE PRECISION DEFAULT 0 -- upper bound of the goal range
 );
 CREATE INDEX ix_NutritionIB_Parson ON NutritionIB (Parson, Nutrition);
 
@@ -135,7 +135,7 @@ CREATE INDEX ix_NutritionIB_Parson ON NutritionIB (Parson, Nutrition);
 CREATE TABLE NutritionIS (
     Parson    INTEGER NOT NULL,
     Nutrition TEXT,
-    IBase     REAL DEFAULT 0,
-    ILimit    REAL DEFAULT 0
+    IBase     DOUBLE PRECISION DEFAULT 0,
+    ILimit    DOUBLE PRECISION DEFAULT 0
 );
 CREATE INDEX ix_NutritionIS_Parson ON NutritionIS (Parson, Nutrition);

@@ -27,7 +27,7 @@ CREATE TABLE Ko_Lib_Ry (
     Ninzu   INTEGER DEFAULT 1,        -- servings
     Mk_Date TEXT,
     Rymemo  TEXT DEFAULT '',
-    kijun   REAL DEFAULT 100,         -- base weight in grams (set-menu foods)
+    kijun   DOUBLE PRECISION DEFAULT 100, -- base weight in grams (set-menu foods)
     PRIMARY KEY (Ko, Code)
 );
 
@@ -41,8 +41,8 @@ CREATE TABLE Ko_Lib_Ry_s (
     sort_no INTEGER DEFAULT 0,        -- position of the line in the dish
     Z_code  TEXT,
     PecNo   INTEGER,
-    Syoumi  REAL DEFAULT 0,
-    Junbi   REAL DEFAULT 0,
+    Syoumi  DOUBLE PRECISION DEFAULT 0,
+    Junbi   DOUBLE PRECISION DEFAULT 0,
     Tanni   INTEGER DEFAULT 1
 );
 CREATE INDEX ix_Ko_Lib_Ry_s_Ko ON Ko_Lib_Ry_s (Ko, Ry, Meal, sort_no);

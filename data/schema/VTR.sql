@@ -16,7 +16,7 @@ CREATE TABLE Ry_Lib (
     Name    TEXT,                     -- food name
     Ninzu   INTEGER DEFAULT 1,        -- servings the line amounts are for
     Rymemo  TEXT DEFAULT '',          -- free memo
-    kijun   REAL DEFAULT 100          -- base weight in grams
+    kijun   DOUBLE PRECISION DEFAULT 100 -- base weight in grams
 );
 CREATE INDEX ix_Ry_Lib_Parent ON Ry_Lib (Parent);
 
@@ -27,8 +27,8 @@ CREATE TABLE Ry_Lib_s (
     Z_code  TEXT,                     -- food number of the ingredient, for display and transfer
     PecNo   INTEGER,                  -- Zmst.PecNo
     sort_no INTEGER DEFAULT 0,        -- position of the line in the food
-    Syoumi  REAL DEFAULT 0,           -- net amount
-    Junbi   REAL DEFAULT 0,           -- amount to prepare
+    Syoumi  DOUBLE PRECISION DEFAULT 0, -- net amount
+    Junbi   DOUBLE PRECISION DEFAULT 0, -- amount to prepare
     Tanni   INTEGER DEFAULT 1         -- unit code, 1 is grams
 );
 CREATE INDEX ix_Ry_Lib_s_Ry ON Ry_Lib_s (Ry, sort_no);

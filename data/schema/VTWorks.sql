@@ -14,7 +14,7 @@ CREATE TABLE w_Ko_Lib_Ry (
     Ninzu   INTEGER DEFAULT 1,
     Mk_Date TEXT,
     Rymemo  TEXT DEFAULT '',
-    kijun   REAL DEFAULT 100,
+    kijun   DOUBLE PRECISION DEFAULT 100,
     PRIMARY KEY (Ko, Code)
 );
 
@@ -26,8 +26,8 @@ CREATE TABLE w_Ko_Lib_Ry_s (
     sort_no INTEGER DEFAULT 0,
     Z_code  TEXT,
     PecNo   INTEGER,
-    Syoumi  REAL DEFAULT 0,
-    Junbi   REAL DEFAULT 0,
+    Syoumi  DOUBLE PRECISION DEFAULT 0,
+    Junbi   DOUBLE PRECISION DEFAULT 0,
     Tanni   INTEGER DEFAULT 1
 );
 CREATE INDEX ix_w_Ko_Lib_Ry_s_Ko ON w_Ko_Lib_Ry_s (Ko, Ry, Meal, sort_no);
@@ -56,8 +56,8 @@ CREATE TABLE w_D_Ry_s (
     sort_no INTEGER DEFAULT 0,
     Z_code  TEXT,
     PecNo   INTEGER,
-    Syoumi  REAL DEFAULT 0,
-    Junbi   REAL DEFAULT 0,
+    Syoumi  DOUBLE PRECISION DEFAULT 0,
+    Junbi   DOUBLE PRECISION DEFAULT 0,
     Tanni   INTEGER DEFAULT 1
 );
 CREATE INDEX ix_w_D_Ry_s_Diary ON w_D_Ry_s (Diary, Ko, Ry, Meal, sort_no);
@@ -82,10 +82,10 @@ CREATE TABLE w_CalcData (
     ZSort_no  INTEGER,                -- position of the line in its dish
     Z_Code    TEXT,                   -- food number
     PecNo     INTEGER,                -- Zmst.PecNo
-    Syoumi    REAL,                   -- net grams per person
-    Junbi     REAL,                   -- grams to prepare per person
-    TanSyoumi REAL,                   -- net amount per person in the line's unit
-    TanJunbi  REAL,                   -- amount to prepare per person in the line's unit
+    Syoumi    DOUBLE PRECISION,       -- net grams per person
+    Junbi     DOUBLE PRECISION,       -- grams to prepare per person
+    TanSyoumi DOUBLE PRECISION,       -- net amount per person in the line's unit
+    TanJunbi  DOUBLE PRECISION,       -- amount to prepare per person in the line's unit
     Tanni     INTEGER                 -- unit code of the line
 );
 CREATE INDEX ix_w_CalcData_PecNo ON w_CalcData (PecNo);

@@ -4,7 +4,7 @@
 -- names the food whose values the food library view must have current.
 --
 -- @NUTRIENT_COLUMNS@ is replaced by the template builder with the 61
--- nutrient columns of the catalogue (Enj REAL, Ene REAL, ... , Esa REAL).
+-- nutrient columns of the catalogue (Enj DOUBLE PRECISION, Ene DOUBLE PRECISION, ... , Esa DOUBLE PRECISION).
 
 -- Ingredients carried by an imported file. NewPecNo is the record number
 -- the ingredient gets in this database (an existing food with the same
@@ -12,14 +12,14 @@
 CREATE TABLE inportZmst (
     Z_Code   TEXT,
     PecNo    INTEGER,                 -- record number in the exporting database
-    Mancd    REAL DEFAULT 0,
+    Mancd    DOUBLE PRECISION DEFAULT 0,
     Name     TEXT,
     D_S      INTEGER,
     tou_cd   INTEGER,
     zin_cd   INTEGER,
     syou_cd  INTEGER,
-    ref      REAL DEFAULT 0,
-    Wca      REAL DEFAULT 0,
+    ref      DOUBLE PRECISION DEFAULT 0,
+    Wca      DOUBLE PRECISION DEFAULT 0,
     @NUTRIENT_COLUMNS@,
     NewPecNo INTEGER DEFAULT 0
 );
@@ -33,7 +33,7 @@ CREATE TABLE inporttan_m (
     tan_cd   INTEGER,
     tan      TEXT,
     jun      INTEGER,
-    jyuuryou REAL,
+    jyuuryou DOUBLE PRECISION,
     NewPecNo INTEGER DEFAULT 0
 );
 CREATE INDEX ix_inporttan_m_PecNo ON inporttan_m (PecNo);
@@ -44,7 +44,7 @@ CREATE TABLE FileIn_Ry_Lib (
     Code    INTEGER,
     Name    TEXT,
     Ninzu   INTEGER DEFAULT 1,
-    kijun   REAL DEFAULT 100,
+    kijun   DOUBLE PRECISION DEFAULT 100,
     Rymemo  TEXT DEFAULT '',
     MK_date TEXT,
     Type    INTEGER,
@@ -57,8 +57,8 @@ CREATE TABLE FileIn_Ry_Lib_s (
     sort_no  INTEGER DEFAULT 0,
     Z_code   TEXT,
     PecNo    INTEGER,                 -- record number in the exporting database
-    Syoumi   REAL DEFAULT 0,
-    Junbi    REAL DEFAULT 0,
+    Syoumi   DOUBLE PRECISION DEFAULT 0,
+    Junbi    DOUBLE PRECISION DEFAULT 0,
     Tanni    INTEGER DEFAULT 1,
     NewPecNo INTEGER DEFAULT 0        -- record number in this database
 );
@@ -82,7 +82,7 @@ CREATE TABLE FileIn_Ko_Lib_Ry (
     Meal    INTEGER DEFAULT 0,
     Name    TEXT,
     Ninzu   INTEGER DEFAULT 1,
-    kijun   REAL DEFAULT 100,
+    kijun   DOUBLE PRECISION DEFAULT 100,
     Rymemo  TEXT DEFAULT '',
     MK_date TEXT
 );
@@ -95,8 +95,8 @@ CREATE TABLE FileIn_Ko_Lib_Ry_s (
     sort_no  INTEGER DEFAULT 0,
     Z_code   TEXT,
     PecNo    INTEGER,
-    Syoumi   REAL DEFAULT 0,
-    Junbi    REAL DEFAULT 0,
+    Syoumi   DOUBLE PRECISION DEFAULT 0,
+    Junbi    DOUBLE PRECISION DEFAULT 0,
     Tanni    INTEGER DEFAULT 1,
     NewPecNo INTEGER DEFAULT 0
 );

@@ -4,7 +4,7 @@
 -- change list that drives the recalculation of stored recipe amounts.
 --
 -- @NUTRIENT_COLUMNS@ is replaced by the template builder with the 61
--- nutrient columns of the catalogue (Enj REAL, Ene REAL, ... , Esa REAL).
+-- nutrient columns of the catalogue (Enj DOUBLE PRECISION, Ene DOUBLE PRECISION, ... , Esa DOUBLE PRECISION).
 
 -- Keep-open table of this file (its columns are not used).
 CREATE TABLE Dummy (ID INTEGER);
@@ -26,9 +26,9 @@ CREATE TABLE Zmst (
     syou_cd INTEGER,                  -- food group: bun_m.syou_cd
     tou_cd  INTEGER,                  -- diabetes exchange group: tounyou_m.tou_cd
     zin_cd  INTEGER,                  -- kidney exchange group: zin_m.zin_cd
-    Ref     REAL DEFAULT 0,           -- refuse ratio, percent of purchased weight
-    Wca     REAL DEFAULT 0,           -- weight change on cooking, percent (0 or less: none)
-    ManCD   REAL DEFAULT 0,           -- code carried from earlier-version data, NULL reads 0
+    Ref     DOUBLE PRECISION DEFAULT 0, -- refuse ratio, percent of purchased weight
+    Wca     DOUBLE PRECISION DEFAULT 0, -- weight change on cooking, percent (0 or less: none)
+    ManCD   DOUBLE PRECISION DEFAULT 0, -- code carried from earlier-version data, NULL reads 0
     @NUTRIENT_COLUMNS@
 );
 CREATE INDEX ix_Zmst_Code ON Zmst (Code);
@@ -46,9 +46,9 @@ CREATE TABLE Zmst2 (
     syou_cd INTEGER,
     tou_cd  INTEGER,
     zin_cd  INTEGER,
-    Ref     REAL DEFAULT 0,
-    Wca     REAL DEFAULT 0,
-    ManCD   REAL DEFAULT 0,
+    Ref     DOUBLE PRECISION DEFAULT 0,
+    Wca     DOUBLE PRECISION DEFAULT 0,
+    ManCD   DOUBLE PRECISION DEFAULT 0,
     @NUTRIENT_COLUMNS@
 );
 CREATE UNIQUE INDEX ix_Zmst2_Code ON Zmst2 (Code);
@@ -92,7 +92,7 @@ CREATE TABLE tan_m (
     tan_cd   INTEGER NOT NULL,        -- unit code, unique within the food
     tan      TEXT,                    -- unit name, at most 5 characters
     jun      INTEGER,                 -- display order within the food
-    jyuuryou REAL,                    -- grams per unit, never 0
+    jyuuryou DOUBLE PRECISION,        -- grams per unit, never 0
     PRIMARY KEY (PecNo, tan_cd)
 );
 CREATE INDEX ix_tan_m_Z_Code ON tan_m (Z_Code);
@@ -104,7 +104,7 @@ CREATE TABLE tan_m2 (
     tan_cd   INTEGER NOT NULL,
     tan      TEXT,
     jun      INTEGER,
-    jyuuryou REAL,
+    jyuuryou DOUBLE PRECISION,
     PRIMARY KEY (PecNo, tan_cd)
 );
 CREATE INDEX ix_tan_m2_Z_Code ON tan_m2 (Z_Code);

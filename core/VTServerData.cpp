@@ -1,0 +1,185 @@
+#include "core/VTServerData.h"
+
+#include "core/SchemaScript.h"
+#include "core/VTConnection.h"
+#include "core/VTSqlDialect.h"
+
+#include <QDir>
+#include <QFile>
+#include <QSqlDriver>
+#include <QSqlError>
+#include <QSqlField>
+#include <QSqlQuery>
+
+namespace {
+
+QString quoted(const QString &name)
+{
+    return u'"' + name + u'"';
+}
+
+// Copies every row of every table of one template file into the server's schema of that name.
+// Rows go in a few hundred to a statement, each value written by the server driver's own quoting:
+// one round trip per row would make the initialisation take a minute.
+bool copyTemplate(VTConnection &server, VTConnection &source, const QString &schema, QString *error)
+{
+    const QStringList tables = VTSqlDialect::tablesOf(source.db(), QString(), error);
+    if (tables.isEmpty()) {
+        if (error->isEmpty())
+            *error = QStringLiteral("%1: no tables").arg(source.path());
+        return false;
+    }
+    QSqlDriver *driver = server.db().driver();
+    for (const QString &table : tables) {
+        const QStringList columns = VTSqlDialect::columnsOf(source.db(), table, QString(), error);
+        const QStringList serverColumns = VTSqlDialect::columnsOf(server.db(), table, schema, error);
+        if (columns.isEmpty() || serverColumns.isEmpty())
+            return false;
+        // The same columns by name; bare names are lower case on the server, quoted ones ("No") kept.
+        QStringList from, to;
+        for (const QString &c : columns) {
+            qsizetype i = serverColumns.indexOf(c);
+            for (qsizetype k = 0; i < 0 && k < serverColumns.size(); ++k)
+                if (serverColumns[k].compare(c, Qt::CaseInsensitive) == 0)
+                    i = k;
+            if (i < 0 || !VTSqlDialect::isPlainIdentifier(c)) {
+                *error = QStringLiteral("%1.%2: no column %3 on the server").arg(schema, table, c);
+                return false;
+            }
+            from.append(quoted(c));
+            to.append(quoted(serverColumns[i]));
+        }
+        // The table scripts insert their fixed rows; the template holds them already.
+        if (!server.exec(QStringLiteral("DELETE FROM %1.%2").arg(schema, table), error))
+            return false;
+        QSqlQuery read(source.db());
+        read.setForwardOnly(true);
+        if (!read.exec(QStringLiteral("SELECT %1 FROM %2").arg(from.join(QStringLiteral(", ")), quoted(table)))) {
+            *error = QStringLiteral("%1: %2").arg(source.path(), read.lastError().text());
+            return false;
+        }
+        const QString head = QStringLiteral("INSERT INTO %1.%2 (%3) VALUES ").arg(schema, table, to.join(QStringLiteral(", ")));
+        QString sql;
+        int pending = 0;
+        auto flush = [&]() {
+            if (pending == 0)
+                return true;
+            QString err;
+            if (!server.exec(sql, &err)) {
+                *error = QStringLiteral("%1.%2: %3").arg(schema, table, err);
+                return false;
+            }
+            sql.clear();
+            pending = 0;
+            return true;
+        };
+        QSqlField field;
+        while (read.next()) {
+            sql += pending == 0 ? head : QStringLiteral(", ");
+            sql += u'(';
+            for (int i = 0; i < columns.size(); ++i) {
+                const QVariant v = read.value(i);
+                field.setMetaType(v.metaType());
+                field.setValue(v);
+                if (i > 0)
+                    sql += QStringLiteral(", ");
+                sql += v.isNull() ? QStringLiteral("NULL") : driver->formatValue(field);
+            }
+            sql += u')';
+            if (++pending == 500 && !flush())
+                return false;
+        }
+        if (read.lastError().isValid()) {
+            *error = QStringLiteral("%1: %2").arg(source.path(), read.lastError().text());
+            return false;
+        }
+        if (!flush())
+            return false;
+    }
+    return true;
+}
+
+} // namespace
+
+VTDataFolder::Result VTServerData::initialise(const QString &conninfo)
+{
+    VTDataFolder::Result r;
+    QString err;
+    auto server = VTConnection::openServer(conninfo, VTConnection::Options(), &err);
+    if (!server) {
+        r.message = err;
+        return r;
+    }
+    const QStringList schemas = VTConnection::serverSchemas();
+    QStringList present;
+    {
+        QSqlQuery q(server->db());
+        if (!q.exec(QStringLiteral("SELECT nspname FROM pg_namespace"))) {
+            r.message = q.lastError().text();
+            return r;
+        }
+        while (q.next()) {
+            if (schemas.contains(q.value(0).toString()))
+                present.append(q.value(0).toString());
+        }
+    }
+    if (present.size() == schemas.size()) {
+        r.ok = true;
+        r.message = QStringLiteral("%1 is already initialised; nothing was changed").arg(server->path());
+        return r;
+    }
+    if (!present.isEmpty()) {
+        r.message = QStringLiteral("%1 holds part of the data (schemas %2); nothing was changed")
+                        .arg(server->path(), present.join(QStringLiteral(", ")));
+        return r;
+    }
+    const QString templates = VTDataFolder::templateDir();
+    if (templates.isEmpty()) {
+        r.message = QStringLiteral("the database templates are not installed");
+        return r;
+    }
+    if (!server->BeginTrans()) {
+        r.message = QStringLiteral("%1: %2").arg(server->path(), server->db().lastError().text());
+        return r;
+    }
+    for (const QString &file : VTDataFolder::dataFiles()) {
+        const QString schema = VTConnection::schemaNameFor(file).toLower();
+        VTConnection::Options ro;
+        ro.readOnly = true;
+        auto source = VTConnection::open(templates + u'/' + file, templates, ro, &err);
+        const QString script = QStringLiteral(":/schema/") + VTConnection::schemaNameFor(file) + QStringLiteral(".sql");
+        // The scripts create bare names: they land in the first schema of the search path.
+        if (!source || !server->exec(QStringLiteral("CREATE SCHEMA ") + schema, &err)
+            || !server->exec(QStringLiteral("SET LOCAL search_path TO ") + schema, &err)
+            || !SchemaScript::run(*server, script, &err) || !copyTemplate(*server, *source, schema, &err)) {
+            server->RollbackTrans();
+            r.message = QStringLiteral("%1: %2").arg(server->path(), err);
+            return r;
+        }
+    }
+    // The few SQLite functions the saved views use that the server lacks, as SQL functions in the
+    // first data schema (reached through the search path like the tables).
+    static const QStringList functions = {
+        // printf('...%g...', x): six significant digits, no trailing zeros (person texts: 30歳, 165.5cm).
+        QStringLiteral("CREATE FUNCTION %1.printf(fmt text, v double precision) RETURNS text LANGUAGE sql IMMUTABLE AS $$ "
+                       "SELECT replace(fmt, '%g', CASE WHEN v IS NULL THEN '' "
+                       "WHEN v = trunc(v) AND abs(v) < 1e6 THEN trunc(v)::bigint::text "
+                       "ELSE trim_scale(round(v::numeric, 5 - floor(log(abs(v)))::int))::text END) $$"),
+    };
+    for (const QString &f : functions) {
+        if (!server->exec(f.arg(schemas.first()), &err)) {
+            server->RollbackTrans();
+            r.message = QStringLiteral("%1: %2").arg(server->path(), err);
+            return r;
+        }
+    }
+    if (!server->CommitTrans()) {
+        r.message = QStringLiteral("%1: %2").arg(server->path(), server->db().lastError().text());
+        server->RollbackTrans();
+        return r;
+    }
+    r.ok = true;
+    r.changed = true;
+    r.message = QStringLiteral("%1 initialised from %2").arg(server->path(), QDir::toNativeSeparators(templates));
+    return r;
+}

@@ -1,0 +1,16 @@
+#pragma once
+
+#include "core/VTDataFolder.h"
+
+#include <QString>
+
+// The data on a PostgreSQL server: the four data databases as the schemas of one database.
+class VTServerData
+{
+public:
+    // Makes the schemas from the table scripts and fills them with the rows of the built templates
+    // (reference tables, fixed initial rows), all in one transaction: on failure the database is
+    // as it was. A database that holds all the schemas is left as it is (changed = false); one that
+    // holds some of them is refused.
+    [[nodiscard]] static VTDataFolder::Result initialise(const QString &conninfo);
+};

@@ -1,0 +1,48 @@
+#pragma once
+
+#include <QSqlDatabase>
+#include <QString>
+#include <QStringList>
+
+// What differs between the two engines the data can live on: SQLite files in the data folder, or
+// one PostgreSQL database on a server. Every statement of the program is written once for both;
+// the few things that cannot be are asked of this class, with the engine taken from the driver of
+// the connection. Table and schema names given here must be plain identifiers (letters, digits,
+// "_"); they are compared without regard to case on both engines.
+class VTSqlDialect
+{
+public:
+    enum Engine { SQLite, PostgreSQL };
+
+    static Engine engine(const QSqlDatabase &db);
+    static bool isServer(const QSqlDatabase &db) { return engine(db) == PostgreSQL; }
+
+    // The statement that begins a transaction. SQLite: "BEGIN IMMEDIATE" takes every attached file's
+    // write lock at once, "BEGIN" only as statements touch them. PostgreSQL locks rows as written.
+    static QString begin(const QSqlDatabase &db, bool lockAll);
+
+    // Whether a table (not a view) of that name exists: in the schema given, else anywhere the
+    // connection resolves bare names (the main file on SQLite; the search path on PostgreSQL).
+    [[nodiscard]] static bool tableExists(const QSqlDatabase &db, const QString &table, const QString &schema = QString(),
+                                          QString *error = nullptr);
+    // The columns of a table in their declared order; empty with *error when there is no such table.
+    static QStringList columnsOf(const QSqlDatabase &db, const QString &table, const QString &schema = QString(),
+                                 QString *error = nullptr);
+    // The tables of one schema (SQLite: of the main file) in the order they were created.
+    static QStringList tablesOf(const QSqlDatabase &db, const QString &schema = QString(), QString *error = nullptr);
+    // The engine's own check of the stored data. SQLite checks the file page by page; the server
+    // guards its pages itself, so there it proves only that the connection answers.
+    [[nodiscard]] static bool integrityCheck(const QSqlDatabase &db, QString *error = nullptr);
+
+    // The hidden row identifier of a table (SQLite "rowid", PostgreSQL "ctid"), for the one-row
+    // settings tables only: on the server it is a place, not an insertion order, and an update moves it.
+    static QString rowId(const QSqlDatabase &db);
+
+    // One saved-view statement ("CREATE TEMP VIEW IF NOT EXISTS name AS ...") as the engine takes it.
+    static QString viewStatement(const QSqlDatabase &db, const QString &sql);
+    // A table-script statement turned into its per-session form: "CREATE TABLE" becomes
+    // "CREATE TEMP TABLE"; other statements are returned as they are.
+    static QString temporaryStatement(const QString &sql);
+
+    static bool isPlainIdentifier(const QString &name);
+};
