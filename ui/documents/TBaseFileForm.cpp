@@ -461,7 +461,8 @@ void TBaseFileForm::InitList()
     setListColumns({QStringLiteral("ﾌｧｲﾙ名"), QStringLiteral("更新日")}, {300, 140}, {false, false});
 }
 
-void TBaseFileForm::setListColumns(const QStringList &captions, const QList<int> &widths, const QList<bool> &rightAligned)
+void TBaseFileForm::setListColumns(const QStringList &captions, const QList<int> &widths, const QList<bool> &rightAligned,
+                                   const QStringList &toolTips)
 {
     ListView1->clear();
     ListView1->setColumnCount(int(captions.size()));
@@ -469,6 +470,8 @@ void TBaseFileForm::setListColumns(const QStringList &captions, const QList<int>
     for (qsizetype i = 0; i < captions.size(); ++i) {
         header->setText(int(i), captions[i]);
         header->setTextAlignment(int(i), (rightAligned.value(i) ? Qt::AlignRight : Qt::AlignLeft) | Qt::AlignVCenter);
+        if (!toolTips.value(i).isEmpty())
+            header->setToolTip(int(i), toolTips.at(i));
     }
     ListView1->setHeaderItem(header);
     m_hiddenColumns.clear();

@@ -170,8 +170,10 @@ protected:
     // Fills the list: a row per entry listShows() accepts, with the texts of columns between the
     // name and the date; sorted by name, or left in the collection's order.
     void fillList(int rootCode, const ColumnTexts &columns, bool byName);
-    // The list's columns: width 0 hides a column.
-    void setListColumns(const QStringList &captions, const QList<int> &widths, const QList<bool> &rightAligned);
+    // The list's columns: width 0 hides a column. A heading's tooltip, when given, goes into the
+    // heading before the view sees it (each later change makes the header measure itself again).
+    void setListColumns(const QStringList &captions, const QList<int> &widths, const QList<bool> &rightAligned,
+                        const QStringList &toolTips = {});
     // A list row for doc: name, the extra column texts, the date; not selected.
     QTreeWidgetItem *newListItem(const TVTFile *doc, const QStringList &columns) const;
     QString dateText(const TVTFile *doc) const;
