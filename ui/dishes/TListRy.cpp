@@ -8,8 +8,8 @@
 
 #include <QHeaderView>
 
-TListRy::TListRy(TRyouriFiles *dishes, QWidget *parent)
-    : TBaseFileList(dishes, parent)
+TListRy::TListRy(TRyouriFiles *dishes, QWidget *parent, FolderPane pane)
+    : TBaseFileList(dishes, parent, pane)
     , RyFs(dishes)
 {
     setObjectName(QStringLiteral("ListRy"));
