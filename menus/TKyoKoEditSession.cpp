@@ -86,14 +86,18 @@ QList<TKyoKoEditSession::Total> TKyoKoEditSession::Totals(const QList<const TRyo
                                                           const TNutritionPropertys &catalogue)
 {
     QList<Total> out;
-    for (const NutritionProperty *p : catalogue) {
+    for (int c = 0; c < catalogue.Count(); ++c) {
+        const NutritionProperty *p = catalogue.Get(c);
         if (!p->Visible)
             continue;
         Total t;
         t.field = p->FieldName;
         t.name = p->Name;
-        for (const TRyouriFile *f : foods)
-            t.value += f->Get(p->FieldName);
+        for (const TRyouriFile *f : foods) {
+            // The values are held in catalogue order; the lookup by name is the fallback.
+            const Nutritions *n = f->Nuts().Get(c);
+            t.value += (n && n->FieldName == p->FieldName) ? n->Value : f->Get(p->FieldName);
+        }
         t.text = p->formatValue(t.value);
         out.append(t);
     }

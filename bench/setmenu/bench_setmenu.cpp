@@ -25,6 +25,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <ctime>
 
 namespace {
 
@@ -111,6 +112,15 @@ struct Bare
     }
 };
 
+// Processor time of this thread: what the open itself costs, without the time other programs of a
+// busy machine take from it (file syncs, which the processor does not wait for, are left out too).
+qint64 threadNs()
+{
+    timespec ts{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &ts);
+    return qint64(ts.tv_sec) * 1000000000 + ts.tv_nsec;
+}
+
 double median(QList<qint64> v)
 {
     std::sort(v.begin(), v.end());
@@ -160,15 +170,17 @@ int main(int argc, char **argv)
     }
     const Bare bare(raw);
 
-    QList<qint64> ours, bareNs;
+    QList<qint64> ours, bareNs, oursCpu, bareCpu;
     QElapsedTimer t;
     int rows = 0, totals = 0;
     long long cells = 0;
     // Side by side, alternating, so that drift of the machine hits both.
     for (int r = 0; r < rounds + 3; ++r) {
+        qint64 cpu = threadNs();
         t.start();
         TKyoEdit_Ko *editor = TKyoEdit_Ko::OpenFile(set, nullptr, nullptr);
         const qint64 o = t.nsecsElapsed();
+        const qint64 oc = threadNs() - cpu;
         if (!editor) {
             fprintf(stderr, "bench_setmenu: the editor did not open\n");
             return 1;
@@ -177,13 +189,17 @@ int main(int argc, char **argv)
         totals = editor->totalsView()->topLevelItemCount();
         editor->session()->Close(true);
         delete editor;
+        cpu = threadNs();
         t.start();
         cells = bare.run();
         const qint64 b = t.nsecsElapsed();
+        const qint64 bc = threadNs() - cpu;
         // The first rounds warm the caches of both.
         if (r >= 3) {
             ours.append(o);
             bareNs.append(b);
+            oursCpu.append(oc);
+            bareCpu.append(bc);
         }
     }
     const double o = median(ours), b = median(bareNs);
@@ -192,5 +208,7 @@ int main(int argc, char **argv)
            o / 1e6);
     printf("  bare SQL of the same loads (replace work rows, read %lld cells of w_Ko_Lib_RyTree): %.2f ms\n", cells, b / 1e6);
     printf("  ratio editor / bare: %.2f (target <= 2)\n", b > 0 ? o / b : 0.0);
+    const double oc = median(oursCpu), bc = median(bareCpu);
+    printf("  processor time: editor %.2f ms, bare SQL %.2f ms, ratio %.2f\n", oc / 1e6, bc / 1e6, bc > 0 ? oc / bc : 0.0);
     return 0;
 }

@@ -186,6 +186,7 @@ private slots:
     void quantityWindowClampsAndScales();
     void foodOpenInEditorKeepsItsAmounts();
     void upAndDownKeepTheSelection();
+    void folderTreeAskedForLateKeepsTheList();
     void cancelledNameKeepsUnsavedMark();
     void saveAndReopenGivesSameSetMenu();
     void libraryOpensOneEditorPerSetMenu();
@@ -369,6 +370,29 @@ void TestSetMenuEditor::upAndDownKeepTheSelection()
     QCOMPARE(f.list()->selectedItems().size(), 1);
     QCOMPARE(f.list()->selectedItems().first()->text(0), names[0]);
     QVERIFY(f.editor->session()->Edited());
+}
+
+void TestSetMenuEditor::folderTreeAskedForLateKeepsTheList()
+{
+    Fixture f;
+    f.open();
+    const QStringList names = listNames(f.list());
+    QCOMPARE(names.size(), 3);
+    f.select({1});
+    // The editor shows no folder pane; built when something asks for it, its tree shows the set
+    // menu with its root chosen, and the list, its selection and the commands stay as they were.
+    QTreeWidget *tree = f.editor->treeView();
+    QVERIFY(!tree->isVisible());
+    QVERIFY(tree->currentItem());
+    QCOMPARE(tree->currentItem(), tree->topLevelItem(0));
+    QCOMPARE(listNames(f.list()), names);
+    QCOMPARE(f.list()->selectedItems().size(), 1);
+    QCOMPARE(f.list()->selectedItems().first()->text(0), names[1]);
+    QVERIFY(f.editor->findChild<QPushButton *>(QStringLiteral("QuantityBtn"))->isEnabled());
+    // The list goes on following the set menu.
+    QTest::mouseClick(f.editor->findChild<QPushButton *>(QStringLiteral("DownBtn")), Qt::LeftButton);
+    QCOMPARE(listNames(f.list()), (QStringList{names[0], names[2], names[1]}));
+    QCOMPARE(f.list()->selectedItems().first()->text(0), names[1]);
 }
 
 void TestSetMenuEditor::cancelledNameKeepsUnsavedMark()

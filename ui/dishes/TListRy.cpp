@@ -8,8 +8,8 @@
 
 #include <QHeaderView>
 
-TListRy::TListRy(TRyouriFiles *dishes, QWidget *parent)
-    : TBaseFileList(dishes, parent)
+TListRy::TListRy(TRyouriFiles *dishes, QWidget *parent, FolderPane pane)
+    : TBaseFileList(dishes, parent, pane)
     , RyFs(dishes)
 {
     setObjectName(QStringLiteral("ListRy"));
@@ -27,28 +27,78 @@ TRyouriFiles *TListRy::GetRyFs() const
     return RyFs;
 }
 
-void TListRy::InitList()
+namespace {
+
+// The columns of the food lists follow the catalogue's names, units and visible flags and the
+// heading font alone; measuring every heading costs more than filling the list, so the columns are
+// worked out once and again only when one of those changed.
+struct NutrientColumns
 {
-    QStringList captions{QStringLiteral("ﾌｧｲﾙ名")};
-    QList<int> widths{200};
-    QList<bool> right{false};
+    QString fontKey;
+    QStringList names;
+    QStringList units;
+    QList<bool> visible;
+    QStringList captions;
+    QStringList toolTips;
+    QList<int> widths;
+    QList<bool> right;
+
+    bool matches(const TNutritionPropertys *catalogue, const QString &font) const
+    {
+        const int n = catalogue ? catalogue->Count() : 0;
+        if (font != fontKey || n != names.size())
+            return false;
+        for (int c = 0; c < n; ++c) {
+            const NutritionProperty *p = catalogue->Get(c);
+            if (p->Visible != visible.at(c) || p->Name != names.at(c) || p->PTanni != units.at(c))
+                return false;
+        }
+        return true;
+    }
+};
+
+const NutrientColumns &nutrientColumns(const TNutritionPropertys *catalogue, const QFont &font)
+{
+    static NutrientColumns cols;
+    static bool made = false;
+    const QString key = font.key();
+    if (made && cols.matches(catalogue, key))
+        return cols;
+    cols = NutrientColumns();
+    cols.fontKey = key;
+    cols.captions = {QStringLiteral("ﾌｧｲﾙ名")};
+    cols.toolTips = {QString()};
+    cols.widths = {200};
+    cols.right = {false};
     // A visible nutrient is 80 wide, or as wide as its name needs.
-    const QFontMetrics fm = ListView1->header()->fontMetrics();
-    if (const TNutritionPropertys *catalogue = TNutritionPropertys::instance()) {
+    const QFontMetrics fm(font);
+    if (catalogue) {
         for (const NutritionProperty *p : *catalogue) {
+            cols.names.append(p->Name);
+            cols.units.append(p->PTanni);
+            cols.visible.append(p->Visible);
             // The unit in the heading: kcal, g, mg and μg columns sit side by side.
-            captions.append(p->NameWithUnit());
-            widths.append(p->Visible ? qMax(80, fm.horizontalAdvance(captions.last()) + 24) : 0);
-            right.append(true);
+            cols.captions.append(p->NameWithUnit());
+            // A heading cut by a narrow column still tells its name and unit.
+            cols.toolTips.append(cols.captions.last());
+            cols.widths.append(p->Visible ? qMax(80, fm.horizontalAdvance(cols.captions.last()) + 24) : 0);
+            cols.right.append(true);
         }
     }
-    captions.append(QStringLiteral("更新日時"));
-    widths.append(200);
-    right.append(true);
-    setListColumns(captions, widths, right);
-    // A heading cut by a narrow column still tells its name and unit.
-    for (int c = 1; c + 1 < captions.size(); ++c)
-        ListView1->headerItem()->setToolTip(c, captions[c]);
+    cols.captions.append(QStringLiteral("更新日時"));
+    cols.toolTips.append(QString());
+    cols.widths.append(200);
+    cols.right.append(true);
+    made = true;
+    return cols;
+}
+
+} // namespace
+
+void TListRy::InitList()
+{
+    const NutrientColumns &cols = nutrientColumns(TNutritionPropertys::instance(), ListView1->header()->font());
+    setListColumns(cols.captions, cols.widths, cols.right, cols.toolTips);
 }
 
 void TListRy::MakeList(int rootCode)

@@ -11,7 +11,7 @@ class TListRy : public TBaseFileList
 {
     Q_OBJECT
 public:
-    explicit TListRy(TRyouriFiles *dishes, QWidget *parent = nullptr);
+    explicit TListRy(TRyouriFiles *dishes, QWidget *parent = nullptr, FolderPane pane = FolderPane::Shown);
 
     void InitList() override;
     void MakeList(int rootCode) override;

@@ -125,7 +125,7 @@ QString exportStartFolder()
 
 } // namespace
 
-TBaseFileForm::TBaseFileForm(TVTFiles *files, QWidget *parent)
+TBaseFileForm::TBaseFileForm(TVTFiles *files, QWidget *parent, FolderPane pane)
     : QWidget(parent)
 {
     m_id = g_nextFormId++;
@@ -144,7 +144,88 @@ TBaseFileForm::TBaseFileForm(TVTFiles *files, QWidget *parent)
     Splitter5->setObjectName(QStringLiteral("Splitter5"));
     Splitter5->setChildrenCollapsible(false);
 
-    auto *left = new QWidget(Splitter5);
+    // The folder pane: the search row, its scope and the folder tree. A window that shows one flat
+    // folder leaves it hidden and builds it only when something asks for it.
+    m_folderPane = new QWidget(Splitter5);
+    if (pane == FolderPane::Shown)
+        buildFolderPane();
+    else
+        m_folderPane->hide();
+
+    auto *right = new QWidget(Splitter5);
+    m_rightLayout = new QVBoxLayout(right);
+    m_rightLayout->setContentsMargins(0, 0, 0, 0);
+    m_rightLayout->setSpacing(6);
+    ListView1 = new TVTFileView(TVTFileView::List, this, right);
+    ListView1->setObjectName(QStringLiteral("ListView1"));
+    ListView1->setRootIsDecorated(false);
+    ListView1->setUniformRowHeights(true);
+    ListView1->setAllColumnsShowFocus(true);
+    ListView1->setSelectionMode(QAbstractItemView::ExtendedSelection);
+    ListView1->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    ListView1->setItemDelegate(new TVTNameDelegate(ListView1));
+    ListView1->setContextMenuPolicy(Qt::CustomContextMenu);
+    ListView1->setAlternatingRowColors(true);
+    QPalette pal = ListView1->palette();
+    const int c = kOddRowColour;
+    pal.setColor(QPalette::AlternateBase, QColor(c & 0xFF, (c >> 8) & 0xFF, (c >> 16) & 0xFF));
+    ListView1->setPalette(pal);
+    ListView1->header()->setSectionsClickable(true);
+    ListView1->header()->setSortIndicatorShown(false);
+    ListView1->header()->setStretchLastSection(false);
+    ListView1->installEventFilter(this);
+    m_rightLayout->addWidget(ListView1, 1);
+
+    setUpDragging(ListView1);
+
+    Splitter5->addWidget(m_folderPane);
+    Splitter5->addWidget(right);
+    Splitter5->setStretchFactor(0, 0);
+    Splitter5->setStretchFactor(1, 1);
+    Splitter5->setSizes({240, 760});
+    m_mainLayout->addWidget(Splitter5, 1);
+
+    Timer1 = new QTimer(this);
+    Timer1->setObjectName(QStringLiteral("Timer1"));
+    Timer1->setInterval(800);
+    Timer1->setSingleShot(false);
+    connect(Timer1, &QTimer::timeout, this, [this]() {
+        Timer1->stop();
+        bringToFront();
+    });
+
+    createActions();
+    // The context menus are made when first opened.
+
+    connect(ListView1, &QTreeWidget::itemSelectionChanged, this, [this]() { listSelectionChanged(); });
+    connect(ListView1, &QTreeWidget::itemDoubleClicked, this, [this]() {
+        if (m_actions[acOpen]->isEnabled())
+            OpenSelected();
+    });
+    connect(ListView1, &QTreeWidget::itemChanged, this,
+            [this](QTreeWidgetItem *item, int column) { itemRenamed(ListView1, item, column); });
+    connect(ListView1, &QWidget::customContextMenuRequested, this, &TBaseFileForm::listContextMenu);
+    connect(ListView1->header(), &QHeaderView::sectionClicked, this, &TBaseFileForm::headerClicked);
+
+    if (files)
+        SetFiles(files);
+    VTErr::log(QStringLiteral("TBaseFileForm-FormCreate"));
+}
+
+void TBaseFileForm::setUpDragging(TVTFileView *v)
+{
+    v->setDragEnabled(true);
+    v->setAcceptDrops(true);
+    v->viewport()->setAcceptDrops(true);
+    v->setDragDropMode(QAbstractItemView::DragDrop);
+    v->setDropIndicatorShown(false);
+}
+
+void TBaseFileForm::buildFolderPane()
+{
+    if (TreeView1)
+        return;
+    QWidget *left = m_folderPane;
     auto *leftLayout = new QVBoxLayout(left);
     leftLayout->setContentsMargins(0, 0, 0, 0);
     leftLayout->setSpacing(4);
@@ -179,56 +260,7 @@ TBaseFileForm::TBaseFileForm(TVTFiles *files, QWidget *parent)
     TreeView1->installEventFilter(this);
     leftLayout->addWidget(TreeView1, 1);
 
-    auto *right = new QWidget(Splitter5);
-    m_rightLayout = new QVBoxLayout(right);
-    m_rightLayout->setContentsMargins(0, 0, 0, 0);
-    m_rightLayout->setSpacing(6);
-    ListView1 = new TVTFileView(TVTFileView::List, this, right);
-    ListView1->setObjectName(QStringLiteral("ListView1"));
-    ListView1->setRootIsDecorated(false);
-    ListView1->setUniformRowHeights(true);
-    ListView1->setAllColumnsShowFocus(true);
-    ListView1->setSelectionMode(QAbstractItemView::ExtendedSelection);
-    ListView1->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    ListView1->setItemDelegate(new TVTNameDelegate(ListView1));
-    ListView1->setContextMenuPolicy(Qt::CustomContextMenu);
-    ListView1->setAlternatingRowColors(true);
-    QPalette pal = ListView1->palette();
-    const int c = kOddRowColour;
-    pal.setColor(QPalette::AlternateBase, QColor(c & 0xFF, (c >> 8) & 0xFF, (c >> 16) & 0xFF));
-    ListView1->setPalette(pal);
-    ListView1->header()->setSectionsClickable(true);
-    ListView1->header()->setSortIndicatorShown(false);
-    ListView1->header()->setStretchLastSection(false);
-    ListView1->installEventFilter(this);
-    m_rightLayout->addWidget(ListView1, 1);
-
-    for (TVTFileView *v : {TreeView1, ListView1}) {
-        v->setDragEnabled(true);
-        v->setAcceptDrops(true);
-        v->viewport()->setAcceptDrops(true);
-        v->setDragDropMode(QAbstractItemView::DragDrop);
-        v->setDropIndicatorShown(false);
-    }
-
-    Splitter5->addWidget(left);
-    Splitter5->addWidget(right);
-    Splitter5->setStretchFactor(0, 0);
-    Splitter5->setStretchFactor(1, 1);
-    Splitter5->setSizes({240, 760});
-    m_mainLayout->addWidget(Splitter5, 1);
-
-    Timer1 = new QTimer(this);
-    Timer1->setObjectName(QStringLiteral("Timer1"));
-    Timer1->setInterval(800);
-    Timer1->setSingleShot(false);
-    connect(Timer1, &QTimer::timeout, this, [this]() {
-        Timer1->stop();
-        bringToFront();
-    });
-
-    createActions();
-    createMenus();
+    setUpDragging(TreeView1);
 
     connect(FindBtn, &QPushButton::clicked, this, &TBaseFileForm::Search);
     connect(EditFilter, &QLineEdit::returnPressed, this, &TBaseFileForm::Search);
@@ -243,29 +275,36 @@ TBaseFileForm::TBaseFileForm(TVTFiles *files, QWidget *parent)
         if (Filtering && item == TreeView1->currentItem())
             treeNodeChanged();
     });
-    connect(ListView1, &QTreeWidget::itemSelectionChanged, this, [this]() { listSelectionChanged(); });
-    connect(ListView1, &QTreeWidget::itemDoubleClicked, this, [this]() {
-        if (m_actions[acOpen]->isEnabled())
-            OpenSelected();
-    });
     connect(TreeView1, &QTreeWidget::itemChanged, this,
             [this](QTreeWidgetItem *item, int column) { itemRenamed(TreeView1, item, column); });
-    connect(ListView1, &QTreeWidget::itemChanged, this,
-            [this](QTreeWidgetItem *item, int column) { itemRenamed(ListView1, item, column); });
     connect(TreeView1, &QWidget::customContextMenuRequested, this, &TBaseFileForm::treeContextMenu);
-    connect(ListView1, &QWidget::customContextMenuRequested, this, &TBaseFileForm::listContextMenu);
-    connect(ListView1->header(), &QHeaderView::sectionClicked, this, &TBaseFileForm::headerClicked);
+}
 
-    if (files)
-        SetFiles(files);
-    VTErr::log(QStringLiteral("TBaseFileForm-FormCreate"));
+TVTFileView *TBaseFileForm::tree() const
+{
+    if (!TreeView1) {
+        // Built late (a window that shows one folder): the tree shows the collection with its root
+        // chosen, as if it had been there from the start, and the list stays as it is.
+        auto *self = const_cast<TBaseFileForm *>(this);
+        self->buildFolderPane();
+        if (m_browseOnly)
+            self->applyBrowseOnly();
+        self->buildTree();
+        if (QTreeWidgetItem *root = TreeView1->topLevelItem(0)) {
+            ++self->m_filling;
+            TreeView1->setCurrentItem(root);
+            --self->m_filling;
+        }
+    }
+    return TreeView1;
 }
 
 TBaseFileForm::~TBaseFileForm()
 {
     // FormDestroy: the collection forgets the window before it goes. An edit still open would be
     // committed while the views go down: nothing of this window may answer it any more.
-    TreeView1->disconnect(this);
+    if (TreeView1)
+        TreeView1->disconnect(this);
     ListView1->disconnect(this);
     ListView1->header()->disconnect(this);
     liveForms().remove(m_id);
@@ -282,7 +321,46 @@ TBaseFileForm *TBaseFileForm::formById(quint64 id)
 
 QTreeWidget *TBaseFileForm::treeView() const
 {
-    return TreeView1;
+    return tree();
+}
+
+QLineEdit *TBaseFileForm::filterEdit() const
+{
+    tree();
+    return EditFilter;
+}
+
+QPushButton *TBaseFileForm::findButton() const
+{
+    tree();
+    return FindBtn;
+}
+
+QRadioButton *TBaseFileForm::findAllButton() const
+{
+    tree();
+    return FindAll;
+}
+
+QRadioButton *TBaseFileForm::findFolderButton() const
+{
+    tree();
+    return FindFolder;
+}
+
+TVTFile *TBaseFileForm::rootFolder() const
+{
+    return VTFs && VTFs->Root() ? VTFs->GetItem(VTFs->Root()->FileCode()) : nullptr;
+}
+
+int TBaseFileForm::shownFolderCode() const
+{
+    if (!TreeView1) {
+        const TVTFile *root = rootFolder();
+        return root ? root->FileCode() : 0;
+    }
+    const QTreeWidgetItem *node = TreeView1->currentItem();
+    return node ? node->data(0, Qt::UserRole).toInt() : 0;
 }
 
 QTreeWidget *TBaseFileForm::listView() const
@@ -326,8 +404,22 @@ void TBaseFileForm::createActions()
     m_actions[acFileCreate]->setEnabled(CanOpenDocuments());
 }
 
+QMenu *TBaseFileForm::filesMenu() const
+{
+    const_cast<TBaseFileForm *>(this)->createMenus();
+    return FilesMenu;
+}
+
+QMenu *TBaseFileForm::listMenu() const
+{
+    const_cast<TBaseFileForm *>(this)->createMenus();
+    return ListMenu;
+}
+
 void TBaseFileForm::createMenus()
 {
+    if (FilesMenu)
+        return;
     FilesMenu = new QMenu(this);
     FilesMenu->setObjectName(QStringLiteral("FilesMenu"));
     for (ListAction a : {acOpen, acCut, acVTCopy, acFileDelete, acReName, acExpFile})
@@ -345,7 +437,7 @@ void TBaseFileForm::createMenus()
     for (const auto &[text, style] : styleDefs) {
         QAction *a = view->addAction(text);
         a->setCheckable(true);
-        a->setChecked(style == vsReport);
+        a->setChecked(style == m_viewStyle);
         styles->addAction(a);
         const ViewStyle s = style;
         connect(a, &QAction::triggered, this, [this, s]() { setViewStyle(s); });
@@ -355,6 +447,8 @@ void TBaseFileForm::createMenus()
     arrange->addAction(QStringLiteral("名前順"));
     arrange->addAction(QStringLiteral("更新日時"));
     ListMenu->addAction(m_actions[acPast]);
+    if (m_browseOnly)
+        m_newMenu->menuAction()->setVisible(false);
 }
 
 void TBaseFileForm::SetFiles(TVTFiles *files)
@@ -375,7 +469,8 @@ void TBaseFileForm::SetFiles(TVTFiles *files)
     });
     // Nothing is shown from a collection that is gone (restore, shutdown).
     connect(VTFs, &QObject::destroyed, this, [this]() {
-        TreeView1->clear();
+        if (TreeView1)
+            TreeView1->clear();
         ListView1->clear();
         close();
     });
@@ -411,6 +506,9 @@ TVTFile *TBaseFileForm::docOf(const QTreeWidgetItem *item) const
 
 TVTFile *TBaseFileForm::SelectedNode() const
 {
+    // Without its folder pane the window shows the root folder.
+    if (!TreeView1)
+        return rootFolder();
     return docOf(TreeView1->currentItem());
 }
 
@@ -428,7 +526,7 @@ QList<TVTFile *> TBaseFileForm::SelectedFiles() const
 
 QTreeWidgetItem *TBaseFileForm::TreeItem(int code) const
 {
-    for (QTreeWidgetItemIterator it(TreeView1); *it; ++it)
+    for (QTreeWidgetItemIterator it(tree()); *it; ++it)
         if ((*it)->data(0, Qt::UserRole).toInt() == code)
             return *it;
     return nullptr;
@@ -461,7 +559,8 @@ void TBaseFileForm::InitList()
     setListColumns({QStringLiteral("ﾌｧｲﾙ名"), QStringLiteral("更新日")}, {300, 140}, {false, false});
 }
 
-void TBaseFileForm::setListColumns(const QStringList &captions, const QList<int> &widths, const QList<bool> &rightAligned)
+void TBaseFileForm::setListColumns(const QStringList &captions, const QList<int> &widths, const QList<bool> &rightAligned,
+                                   const QStringList &toolTips)
 {
     ListView1->clear();
     ListView1->setColumnCount(int(captions.size()));
@@ -469,6 +568,8 @@ void TBaseFileForm::setListColumns(const QStringList &captions, const QList<int>
     for (qsizetype i = 0; i < captions.size(); ++i) {
         header->setText(int(i), captions[i]);
         header->setTextAlignment(int(i), (rightAligned.value(i) ? Qt::AlignRight : Qt::AlignLeft) | Qt::AlignVCenter);
+        if (!toolTips.value(i).isEmpty())
+            header->setToolTip(int(i), toolTips.at(i));
     }
     ListView1->setHeaderItem(header);
     m_hiddenColumns.clear();
@@ -554,6 +655,8 @@ void TBaseFileForm::updateCutMarks()
 
 void TBaseFileForm::buildTree()
 {
+    if (!TreeView1)
+        return;
     ++m_filling;
     TreeView1->clear();
     if (!VTFs || !VTFs->Root()) {
@@ -604,6 +707,17 @@ void TBaseFileForm::buildTree()
 
 void TBaseFileForm::MakeTree()
 {
+    if (!TreeView1) {
+        // The root folder alone, as the tree's first choice would show it.
+        Filtering = false;
+        m_listActive = false;
+        if (rootFolder())
+            MakeList(shownFolderCode());
+        else
+            ListView1->clear();
+        SelectionChanged();
+        return;
+    }
     buildTree();
     if (QTreeWidgetItem *root = TreeView1->topLevelItem(0)) {
         // The list is filled once, below, not also by the change of the current node.
@@ -622,6 +736,11 @@ void TBaseFileForm::DataChange(TVTFile *chgRoot)
     Q_UNUSED(chgRoot);
     if (!VTFs)
         return;
+    if (!TreeView1) {
+        MakeList(shownFolderCode());
+        SelectionChanged();
+        return;
+    }
     // The folder shown, the open branches and a search in progress all stay as they were.
     const QTreeWidgetItem *current = TreeView1->currentItem();
     const int selected = current ? current->data(0, Qt::UserRole).toInt() : 0;
@@ -653,7 +772,7 @@ void TBaseFileForm::MakeList(int rootCode)
 
 bool TBaseFileForm::listShows(const TVTFile *f, int rootCode) const
 {
-    const VTListScope scope{Filtering, FindAll->isChecked(), EditFilter->text()};
+    const VTListScope scope{Filtering, FindAll && FindAll->isChecked(), EditFilter ? EditFilter->text() : QString()};
     const bool shown = scope.Shows(f->FolderCode(), f->FileName(), rootCode);
     return shown && f->FileType() != ftFolder && f->FileType() != ftKrnfolder && f->FileType() == UsingVTFileType;
 }
@@ -701,9 +820,9 @@ void TBaseFileForm::headerClicked(int column)
 
 void TBaseFileForm::Search()
 {
+    tree();
     Filtering = true;
-    const QTreeWidgetItem *node = TreeView1->currentItem();
-    MakeList(node ? node->data(0, Qt::UserRole).toInt() : 0);
+    MakeList(shownFolderCode());
     SelectionChanged();
 }
 
@@ -713,8 +832,7 @@ void TBaseFileForm::treeNodeChanged()
         return;
     Filtering = false;
     m_listActive = false;
-    const QTreeWidgetItem *node = TreeView1->currentItem();
-    MakeList(node ? node->data(0, Qt::UserRole).toInt() : 0);
+    MakeList(shownFolderCode());
     SelectionChanged();
 }
 
@@ -764,7 +882,7 @@ void TBaseFileForm::updateActions()
     }
     m_actions[acOpen]->setEnabled(open);
     m_actions[acReName]->setEnabled(rename && NamesEditable());
-    m_actions[acFileDelete]->setEnabled(remove && !EditFilter->hasFocus());
+    m_actions[acFileDelete]->setEnabled(remove && !(EditFilter && EditFilter->hasFocus()));
     m_actions[acVTCopy]->setEnabled(copy);
     m_actions[acCut]->setEnabled(copy);
     m_actions[acExpFile]->setEnabled(copy);
@@ -780,14 +898,23 @@ void TBaseFileForm::setBrowseOnly()
         m_actions[a]->setVisible(false);
         m_actions[a]->setShortcut(QKeySequence());
     }
-    m_newMenu->menuAction()->setVisible(false);
+    if (m_newMenu)
+        m_newMenu->menuAction()->setVisible(false);
+    applyBrowseOnly();
+}
+
+void TBaseFileForm::applyBrowseOnly()
+{
     for (TVTFileView *v : {TreeView1, ListView1}) {
+        if (!v)
+            continue;
         v->setAcceptDrops(false);
         v->viewport()->setAcceptDrops(false);
         v->setDragDropMode(QAbstractItemView::DragOnly);
     }
-    for (QTreeWidgetItemIterator it(TreeView1); *it; ++it)
-        (*it)->setFlags((*it)->flags() & ~Qt::ItemIsEditable);
+    if (TreeView1)
+        for (QTreeWidgetItemIterator it(TreeView1); *it; ++it)
+            (*it)->setFlags((*it)->flags() & ~Qt::ItemIsEditable);
 }
 
 void TBaseFileForm::updatePaste()
@@ -823,7 +950,7 @@ void TBaseFileForm::OpenSelected()
         return;
     }
     // A folder of the tree: show it, with its subfolders.
-    if (QTreeWidgetItem *node = TreeView1->currentItem()) {
+    if (QTreeWidgetItem *node = tree()->currentItem()) {
         node->setExpanded(true);
         SelectNode(node->data(0, Qt::UserRole).toInt());
     }
@@ -870,7 +997,7 @@ void TBaseFileForm::ReNameExecute()
         ListView1->editItem(sel.first(), 0);
         return;
     }
-    QTreeWidgetItem *node = TreeView1->currentItem();
+    QTreeWidgetItem *node = tree()->currentItem();
     if (node && (node->flags() & Qt::ItemIsEditable))
         TreeView1->editItem(node, 0);
 }
@@ -893,11 +1020,12 @@ void TBaseFileForm::itemRenamed(TVTFileView *view, QTreeWidgetItem *item, int co
     }
     item->setText(0, name);
     // The same folder may show in the other view too.
-    QTreeWidgetItem *twin = view == TreeView1 ? ListItem(doc->FileCode()) : TreeItem(doc->FileCode());
+    QTreeWidgetItem *twin = view == TreeView1 ? ListItem(doc->FileCode()) : TreeView1 ? TreeItem(doc->FileCode()) : nullptr;
     if (twin)
         twin->setText(0, name);
     m_renaming = false;
-    TreeView1->sortItems(0, Qt::AscendingOrder);
+    if (TreeView1)
+        TreeView1->sortItems(0, Qt::AscendingOrder);
     SelectionChanged();
 }
 
@@ -980,7 +1108,7 @@ void TBaseFileForm::FileDeleteExecute()
         showRefusals();
         return;
     }
-    if (TreeView1->isEditing())
+    if (TreeView1 && TreeView1->isEditing())
         return;
     TVTFile *node = SelectedNode();
     if (!node || node->FileCode() == 0 || node->FileType() == ftKrnfolder)
@@ -1196,7 +1324,7 @@ void TBaseFileForm::treeContextMenu(const QPoint &pos)
         TreeView1->setCurrentItem(item);
     m_listActive = false;
     SelectionChanged();
-    FilesMenu->popup(TreeView1->viewport()->mapToGlobal(pos));
+    filesMenu()->popup(TreeView1->viewport()->mapToGlobal(pos));
 }
 
 void TBaseFileForm::listContextMenu(const QPoint &pos)
@@ -1205,7 +1333,7 @@ void TBaseFileForm::listContextMenu(const QPoint &pos)
     ListView1->setFocus(Qt::PopupFocusReason);
     if (!item) {
         updatePaste();
-        ListMenu->popup(ListView1->viewport()->mapToGlobal(pos));
+        listMenu()->popup(ListView1->viewport()->mapToGlobal(pos));
         return;
     }
     if (!item->isSelected()) {
@@ -1214,7 +1342,7 @@ void TBaseFileForm::listContextMenu(const QPoint &pos)
     }
     m_listActive = true;
     SelectionChanged();
-    FilesMenu->popup(ListView1->viewport()->mapToGlobal(pos));
+    filesMenu()->popup(ListView1->viewport()->mapToGlobal(pos));
 }
 
 bool TBaseFileForm::eventFilter(QObject *watched, QEvent *event)

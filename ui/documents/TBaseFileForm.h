@@ -59,8 +59,11 @@ public:
         acCount
     };
     enum ViewStyle { vsIcon, vsList, vsReport };
+    // Hidden: the window shows the collection's root folder as one flat list; the folder pane (search
+    // row, scope and tree) is not shown and is built only when something asks for it.
+    enum class FolderPane { Shown, Hidden };
 
-    explicit TBaseFileForm(TVTFiles *files, QWidget *parent = nullptr);
+    explicit TBaseFileForm(TVTFiles *files, QWidget *parent = nullptr, FolderPane pane = FolderPane::Shown);
     ~TBaseFileForm() override;
 
     // Rebuilds the tree and reselects the previously selected folder (the collection's refresh).
@@ -103,12 +106,13 @@ public:
     QAction *action(ListAction a) const { return m_actions[a]; }
     QTreeWidget *treeView() const;
     QTreeWidget *listView() const;
-    QLineEdit *filterEdit() const { return EditFilter; }
-    QPushButton *findButton() const { return FindBtn; }
-    QRadioButton *findAllButton() const { return FindAll; }
-    QRadioButton *findFolderButton() const { return FindFolder; }
-    QMenu *filesMenu() const { return FilesMenu; }
-    QMenu *listMenu() const { return ListMenu; }
+    QLineEdit *filterEdit() const;
+    QPushButton *findButton() const;
+    QRadioButton *findAllButton() const;
+    QRadioButton *findFolderButton() const;
+    // The context menus of the entries and of the list's free space (made on first use).
+    QMenu *filesMenu() const;
+    QMenu *listMenu() const;
     QTimer *dragTimer() const { return Timer1; }
 
     quint64 formId() const { return m_id; }
@@ -170,8 +174,10 @@ protected:
     // Fills the list: a row per entry listShows() accepts, with the texts of columns between the
     // name and the date; sorted by name, or left in the collection's order.
     void fillList(int rootCode, const ColumnTexts &columns, bool byName);
-    // The list's columns: width 0 hides a column.
-    void setListColumns(const QStringList &captions, const QList<int> &widths, const QList<bool> &rightAligned);
+    // The list's columns: width 0 hides a column. A heading's tooltip, when given, goes into the
+    // heading before the view sees it (each later change makes the header measure itself again).
+    void setListColumns(const QStringList &captions, const QList<int> &widths, const QList<bool> &rightAligned,
+                        const QStringList &toolTips = {});
     // A list row for doc: name, the extra column texts, the date; not selected.
     QTreeWidgetItem *newListItem(const TVTFile *doc, const QStringList &columns) const;
     QString dateText(const TVTFile *doc) const;
@@ -203,22 +209,31 @@ protected:
 
     QPointer<TVTFiles> VTFs;
 
-    TVTFileView *TreeView1;
+    // The folder pane's widgets are nullptr until it is built (see FolderPane).
+    TVTFileView *TreeView1 = nullptr;
     TVTFileView *ListView1;
-    QLineEdit *EditFilter;
-    QPushButton *FindBtn;
-    QRadioButton *FindAll;
-    QRadioButton *FindFolder;
+    QLineEdit *EditFilter = nullptr;
+    QPushButton *FindBtn = nullptr;
+    QRadioButton *FindAll = nullptr;
+    QRadioButton *FindFolder = nullptr;
     QTimer *Timer1;
-    QMenu *FilesMenu;
-    QMenu *ListMenu;
+    QMenu *FilesMenu = nullptr;
+    QMenu *ListMenu = nullptr;
     QSplitter *Splitter5;
     // Layout hooks for the windows built on this one.
     QVBoxLayout *m_mainLayout;
     QVBoxLayout *m_rightLayout;
-    QMenu *m_newMenu;
+    QMenu *m_newMenu = nullptr;
 
 private:
+    void buildFolderPane();
+    // The folder tree, its pane built first when it was not yet.
+    TVTFileView *tree() const;
+    void setUpDragging(TVTFileView *view);
+    void applyBrowseOnly();
+    // The collection's root folder; the code of the folder the list shows.
+    TVTFile *rootFolder() const;
+    int shownFolderCode() const;
     void createActions();
     void createMenus();
     void buildTree();
@@ -241,6 +256,7 @@ private:
     void showRefusals();
     static QString cutName(const QString &name);
 
+    QWidget *m_folderPane = nullptr;
     QAction *m_actions[acCount] = {};
     QList<bool> m_hiddenColumns;
     QIcon m_folderIcon;

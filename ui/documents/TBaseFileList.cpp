@@ -11,8 +11,8 @@
 #include <QPushButton>
 #include <QTreeWidget>
 
-TBaseFileList::TBaseFileList(TVTFiles *files, QWidget *parent)
-    : TBaseFileForm(files, parent)
+TBaseFileList::TBaseFileList(TVTFiles *files, QWidget *parent, FolderPane pane)
+    : TBaseFileForm(files, parent, pane)
 {
     setObjectName(QStringLiteral("BaseFileList"));
 

@@ -12,7 +12,7 @@ class TBaseFileList : public TBaseFileForm
 {
     Q_OBJECT
 public:
-    explicit TBaseFileList(TVTFiles *files, QWidget *parent = nullptr);
+    explicit TBaseFileList(TVTFiles *files, QWidget *parent = nullptr, FolderPane pane = FolderPane::Shown);
 
     // Fills the information panel from the current entry.
     virtual void ShowFileInfo();

@@ -37,7 +37,7 @@
 #include <algorithm>
 
 TEdit_Ko::TEdit_Ko(std::unique_ptr<TKyoKoEditSession> session, QWidget *parent)
-    : TListRy(session->Foods(), parent)
+    : TListRy(session->Foods(), parent, FolderPane::Hidden)
     , m_session(std::move(session))
 {
     setObjectName(QStringLiteral("Edit_Ko"));
@@ -45,8 +45,7 @@ TEdit_Ko::TEdit_Ko(std::unique_ptr<TKyoKoEditSession> session, QWidget *parent)
     UsingVTFileType = ftKyoCook;
     m_session->Attach(this);
 
-    // One flat list: the folder tree and its search are not shown.
-    Splitter5->widget(0)->hide();
+    // One flat list: the folder tree and its search are not shown (FolderPane::Hidden).
     TotalList = new QTreeWidget(Splitter5);
     TotalList->setObjectName(QStringLiteral("TotalList"));
     TotalList->setAccessibleName(QStringLiteral("合計"));
