@@ -223,6 +223,11 @@ QString VTBackup::integrityCheck(const QString &path)
     if (!con)
         return err;
     QSqlQuery q(con->db());
+    // The check visits every index entry of a table in table order, so with the default page cache
+    // a large file is read from disk many times over: the pages are mapped, and what is not mapped
+    // is kept, for this connection only.
+    (void)q.exec(QStringLiteral("PRAGMA cache_size = -65536"));
+    (void)q.exec(QStringLiteral("PRAGMA mmap_size = 268435456"));
     if (!q.exec(QStringLiteral("PRAGMA integrity_check")) || !q.next())
         return q.lastError().text();
     return q.value(0).toString();

@@ -2,6 +2,7 @@
 
 #include "core/VTErr.h"
 #include "dishes/TKyoRyouriFile.h"
+#include "documents/VTSqlName.h"
 
 #include <QSqlQuery>
 
@@ -35,12 +36,24 @@ TVTFile *TKyoRyouriFiles::ReadRowData(const QSqlQuery &row, const TFileInfo &tmp
     bool okN = false, okK = false;
     const int n = ninzu.toInt(&okN);
     const double k = kijun.toDouble(&okK);
-    if (ninzu.isNull() || kijun.isNull() || !okN || !okK || !readNutrients(row, food, false)) {
+    const bool withValues = m_dishCols.hasNutrients();
+    if (ninzu.isNull() || kijun.isNull() || !okN || !okK || (withValues && !readNutrients(row, food, false))) {
         VTErr::log(QStringLiteral("TKyoRyouriFiles.ReadRowData-") + food->FileName() + QStringLiteral("エラー"));
         delete food;
         return nullptr;
     }
     food->setServings(n);
     food->BaseWeight = k;
+    food->setNutrientsPending(!withValues);
     return food;
+}
+
+QString TKyoRyouriFiles::itemsSelect() const
+{
+    if (!VTSqlName::isPlain(InfoTbl))
+        return {};
+    // Spelled as the view spells these columns, so that a row reads the same either way.
+    return QStringLiteral("SELECT Code, Name, Mk_Date, Type, COALESCE(Parent, 0) AS Parent, COALESCE(Rymemo, '') AS Rymemo, "
+                          "COALESCE(Ninzu, 0) AS Ninzu, COALESCE(kijun, 0) AS kijun FROM ")
+           + InfoTbl;
 }

@@ -19,9 +19,17 @@
 
 TRyouriFile::TRyouriFile(const TFileInfo &info) : TVTFile(info), memo(info.Memo)
 {
-    const QStringList cols = VTCatalogue::columns();
-    for (const QString &c : cols)
-        m_nuts.Add(new Nutritions{c, 0.0});
+}
+
+TNutrition &TRyouriFile::values() const
+{
+    // Made on first use: a library of many thousand foods loads without a list per food.
+    if (!m_nutsMade) {
+        m_nutsMade = true;
+        for (const QString &c : VTCatalogue::columns())
+            m_nuts.Add(new Nutritions{c, 0.0});
+    }
+    return m_nuts;
 }
 
 TRyouriFile::~TRyouriFile() = default;
@@ -290,15 +298,52 @@ bool TRyouriFile::readViewRow(bool withBaseWeight)
         takeBaseWeight(v);
     }
     memo = q.value(QStringLiteral("Rymemo")).toString();
-    for (int i = 0; i < m_nuts.Count(); ++i) {
-        Nutritions *n = m_nuts.Get(i);
-        if (!number(n->FieldName, &v)) {
+    return readNutrientColumns(q, readLine);
+}
+
+bool TRyouriFile::readNutrientColumns(const QSqlQuery &q, const QString &readLine)
+{
+    const QSqlRecord rec = q.record();
+    for (int i = 0; i < values().Count(); ++i) {
+        Nutritions *n = values().Get(i);
+        const int col = rec.indexOf(n->FieldName);
+        const QVariant value = col >= 0 ? q.value(col) : QVariant();
+        bool ok = false;
+        const double v = value.toDouble(&ok);
+        if (!ok || value.isNull()) {
             setError(readLine, QStringLiteral("the value of %1 cannot be read").arg(n->FieldName));
             return false;
         }
         n->Value = v;
     }
+    m_nutsPending = false;
     return true;
+}
+
+bool TRyouriFile::LoadNutrients()
+{
+    if (!m_nutsPending)
+        return true;
+    // A read that failed is not repeated at every value asked for; the log has the reason.
+    m_nutsPending = false;
+    VTConnection *con = connection();
+    const QString openLine = QStringLiteral("TRyouriFile.LoadNutrients-[") + TblName + QStringLiteral("]Open ERR!");
+    const QString readLine = QStringLiteral("TRyouriFile.LoadNutrients-[") + TblName + QStringLiteral("]Reading ERR!");
+    if (!con || !VTSqlName::isPlain(TblName)) {
+        setError(openLine, QStringLiteral("the library view cannot be opened"));
+        return false;
+    }
+    QSqlQuery q(con->db());
+    q.setForwardOnly(true);
+    q.prepare(QStringLiteral("SELECT * FROM %1 WHERE Code = ?").arg(TblName));
+    q.addBindValue(Code);
+    if (!q.exec()) {
+        setError(openLine, q.lastError().text());
+        return false;
+    }
+    if (!q.next())
+        return true;
+    return readNutrientColumns(q, readLine);
 }
 
 bool TRyouriFile::RefreshNutrition()
@@ -460,9 +505,16 @@ bool TRyouriFile::FileExport(const QString &expDir, QString *writtenPath)
     return writeExport(expDir, 100.0, writtenPath);
 }
 
+const TNutrition &TRyouriFile::Nuts() const
+{
+    if (m_nutsPending)
+        (void)const_cast<TRyouriFile *>(this)->LoadNutrients();
+    return values();
+}
+
 double TRyouriFile::Get(const QString &field) const
 {
-    for (const Nutritions *n : m_nuts)
+    for (const Nutritions *n : Nuts())
         if (n->FieldName == field)
             return n->Value;
     return 0.0;
@@ -470,7 +522,10 @@ double TRyouriFile::Get(const QString &field) const
 
 void TRyouriFile::Put(const QString &field, double value)
 {
-    for (Nutritions *n : m_nuts) {
+    // Pending values read later would overwrite this one.
+    if (m_nutsPending)
+        (void)LoadNutrients();
+    for (Nutritions *n : values()) {
         if (n->FieldName == field) {
             n->Value = value;
             return;
@@ -480,12 +535,12 @@ void TRyouriFile::Put(const QString &field, double value)
 
 void TRyouriFile::PutAt(int index, double value)
 {
-    if (Nutritions *n = m_nuts.Get(index))
+    if (Nutritions *n = values().Get(index))
         n->Value = value;
 }
 
 void TRyouriFile::AddNutrition(Nutritions *value)
 {
     if (value)
-        m_nuts.Add(value);
+        values().Add(value);
 }

@@ -4,6 +4,7 @@
 #include "dishes/TRyData.h"
 #include "documents/TVTFile.h"
 
+class QSqlQuery;
 class TRyExportFile;
 
 // A dish of the dish library: ingredient lines with amounts in their units, servings, memo, and the
@@ -40,15 +41,26 @@ public:
     // Re-reads servings, memo and nutrient values of this dish from the library view.
     virtual bool RefreshNutrition();
 
-    // Value of the nutrient column field (exact spelling); 0 when there is no such column.
+    // Value of the nutrient column field (exact spelling); 0 when there is no such column. Reads the
+    // values first when they are pending.
     double Get(const QString &field) const;
     // Sets it; nothing when there is no such column.
     void Put(const QString &field, double value);
     // Takes ownership.
     void AddNutrition(Nutritions *value);
-    const TNutrition &Nuts() const { return m_nuts; }
+    // The values in catalogue order, read first when they are pending.
+    const TNutrition &Nuts() const;
     // Sets the value at a catalogue position (the library load reads the columns in that order).
     void PutAt(int index, double value);
+
+    // A library read without the nutrient values (they sum every line of every food) marks its
+    // dishes pending; the values are read from the library view when first asked for, or for many
+    // dishes at once by the library (TRyouriFiles::LoadNutrients).
+    bool NutrientsPending() const { return m_nutsPending; }
+    void setNutrientsPending(bool pending) { m_nutsPending = pending; }
+    // Reads pending values now; false (logged, lastError) when the view cannot be read, and the
+    // values stay 0. A dish no longer stored keeps 0.
+    [[nodiscard]] bool LoadNutrients();
 
     int Servings() const { return Ninzu; }
     void setServings(int n) { Ninzu = n; }
@@ -78,5 +90,12 @@ protected:
     QString memo;
 
 private:
-    TNutrition m_nuts;
+    // Nutrient columns of a library view row into the values; false when one is NULL or unreadable.
+    bool readNutrientColumns(const QSqlQuery &q, const QString &readLine);
+
+    TNutrition &values() const;
+
+    mutable TNutrition m_nuts;
+    mutable bool m_nutsMade = false;
+    bool m_nutsPending = false;
 };

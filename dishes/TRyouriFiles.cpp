@@ -1,8 +1,12 @@
 #include "dishes/TRyouriFiles.h"
 
+#include "core/VTConnection.h"
 #include "core/VTErr.h"
 #include "documents/VTCatalogue.h"
+#include "documents/VTSqlName.h"
 
+#include <QHash>
+#include <QSqlError>
 #include <QSqlQuery>
 #include <QSqlRecord>
 
@@ -75,4 +79,60 @@ TVTFile *TRyouriFiles::ReadRowData(const QSqlQuery &row, const TFileInfo &tmpl)
         readNutrients(row, dish, true); // values from the first NULL on stay 0
     }
     return dish;
+}
+
+bool TRyouriFiles::LoadNutrients(const QList<TRyouriFile *> &dishes)
+{
+    QHash<int, TRyouriFile *> pending;
+    for (TRyouriFile *d : dishes)
+        if (d && d->NutrientsPending())
+            pending.insert(d->FileCode(), d);
+    if (pending.isEmpty())
+        return true;
+    const QString openLine = QStringLiteral("TRyouriFiles.LoadNutrients-[") + TblName + QStringLiteral("]Open ERR!");
+    const QList<int> codes = pending.keys();
+    // A failed read is not repeated at every value asked for; the log has the reason.
+    for (TRyouriFile *d : std::as_const(pending))
+        d->setNutrientsPending(false);
+    if (!m_con || !VTSqlName::isPlain(TblName)) {
+        setError(openLine, QStringLiteral("the library view cannot be opened"));
+        return false;
+    }
+    // The view sums per Code, so a condition on Code is applied before the lines are summed.
+    constexpr qsizetype kChunk = 500;
+    const QStringList cols = VTCatalogue::columns();
+    QSqlQuery q(m_con->db());
+    q.setForwardOnly(true);
+    for (qsizetype from = 0; from < codes.size(); from += kChunk) {
+        const qsizetype n = std::min(kChunk, codes.size() - from);
+        QStringList marks(n, QStringLiteral("?"));
+        if (!q.prepare(QStringLiteral("SELECT * FROM %1 WHERE Code IN (%2)").arg(TblName, marks.join(u',')))) {
+            setError(openLine, q.lastError().text());
+            return false;
+        }
+        for (qsizetype i = from; i < from + n; ++i)
+            q.addBindValue(codes[i]);
+        if (!q.exec()) {
+            setError(openLine, q.lastError().text());
+            return false;
+        }
+        const QSqlRecord rec = q.record();
+        const int codeCol = rec.indexOf(QStringLiteral("Code"));
+        QList<int> at;
+        for (const QString &c : cols)
+            at.append(rec.indexOf(c));
+        while (q.next()) {
+            TRyouriFile *d = pending.value(q.value(codeCol).toInt());
+            if (!d)
+                continue;
+            for (qsizetype i = 0; i < at.size(); ++i)
+                d->PutAt(int(i), at[i] >= 0 ? q.value(at[i]).toDouble() : 0.0);
+        }
+        if (q.lastError().isValid()) {
+            setError(QStringLiteral("TRyouriFiles.LoadNutrients-[") + TblName + QStringLiteral("]Reading ERR!"),
+                     q.lastError().text());
+            return false;
+        }
+    }
+    return true;
 }

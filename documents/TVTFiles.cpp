@@ -149,13 +149,13 @@ bool TVTFiles::LoadItems(TVTFile *root, const QString &filter, const QVariantLis
             Item->Add(created);
     }
     const QString openErr = QStringLiteral("TVTFileSystem.LoadItems-[") + TblName + QStringLiteral("]Open ERR!");
-    if (!m_con || !VTSqlName::isPlain(TblName)) {
+    QString sql = itemsSelect();
+    if (!m_con || sql.isEmpty()) {
         setError(openErr, QStringLiteral("the library view cannot be opened"));
         return false;
     }
     QSqlQuery q(m_con->db());
     q.setForwardOnly(true);
-    QString sql = QStringLiteral("SELECT * FROM ") + TblName;
     if (!filter.isEmpty())
         sql += QStringLiteral(" WHERE ") + filter;
     // In code order on both engines (a server hands out an aggregate's rows in no particular order).
@@ -181,6 +181,11 @@ bool TVTFiles::LoadItems(TVTFile *root, const QString &filter, const QVariantLis
         return false;
     }
     return true;
+}
+
+QString TVTFiles::itemsSelect() const
+{
+    return VTSqlName::isPlain(TblName) ? QStringLiteral("SELECT * FROM ") + TblName : QString();
 }
 
 void TVTFiles::LinkParents()

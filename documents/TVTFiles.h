@@ -110,6 +110,9 @@ protected:
              std::unique_ptr<TVTFileList> items, QObject *parent);
     // Called once per load before the rows are read: look up the column positions.
     virtual void PrepareRowRead(const QSqlRecord &columns);
+    // The query LoadItems reads (a condition may follow it); empty when the names cannot be used.
+    // By default every column of the read view.
+    virtual QString itemsSelect() const;
     void setError(const QString &logLine, const QString &detail);
 
     struct BaseColumns

@@ -1,5 +1,7 @@
 #include "documents/VTDbDate.h"
 
+#include <QFileInfo>
+
 #include <algorithm>
 #include <iterator>
 
@@ -47,4 +49,12 @@ QDateTime VTDbDate::parse(const QVariant &stored)
 QString VTDbDate::now()
 {
     return text(QDateTime::currentDateTime());
+}
+
+void VTDbDate::pinLocalZone()
+{
+    const QString zoneFile = QStringLiteral("/etc/localtime");
+    if (qEnvironmentVariableIsSet("TZ") || !QFileInfo::exists(zoneFile))
+        return;
+    qputenv("TZ", u':' + zoneFile.toLocal8Bit());
 }

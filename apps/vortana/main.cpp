@@ -16,6 +16,7 @@
 #include "core/VTDataLock.h"
 #include "core/VTSettings.h"
 #include "core/VTTestKill.h"
+#include "documents/VTDbDate.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -26,6 +27,7 @@
 int main(int argc, char **argv)
 {
     QCoreApplication app(argc, argv);
+    VTDbDate::pinLocalZone();
     QCoreApplication::setOrganizationName(QStringLiteral("Kirabune"));
     QCoreApplication::setApplicationName(QStringLiteral("Vortana/Kyo3.1"));
 

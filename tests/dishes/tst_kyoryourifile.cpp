@@ -242,6 +242,11 @@ void TestKyoRyouriFile::viewValuesPerServing()
     QVERIFY(g->RefreshNutrition());
     QVERIFY(close(f->Get(QStringLiteral("Ene")), expectF.value(QStringLiteral("Ene"))));
     s.reload();
+    // A fresh load reads the values when they are first asked for: food a with the values of a
+    // shown folder (one query for many foods), food b alone.
+    QVERIFY(s.food(codeF)->NutrientsPending() && s.food(codeG)->NutrientsPending());
+    QVERIFY(s.lib()->LoadNutrients({s.food(codeF)}));
+    QVERIFY(!s.food(codeF)->NutrientsPending() && s.food(codeG)->NutrientsPending());
     for (const QString &c : VTCatalogue::columns()) {
         QVERIFY2(close(s.food(codeF)->Get(c), expectF.value(c)), qPrintable(c));
         QVERIFY2(close(s.food(codeG)->Get(c), expectG.value(c)), qPrintable(c));

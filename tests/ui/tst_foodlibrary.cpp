@@ -197,8 +197,15 @@ private slots:
 void TestFoodLibrary::windowShowsFoodsWithNutrientColumns()
 {
     FoodLibSession s;
-    TKyoRyouriFile *food = rice(s, QStringLiteral("ごはん"), 150);
+    const TKyoRyouriFile *saved = rice(s, QStringLiteral("ごはん"), 150);
+    const int code = saved->FileCode();
+    const double ene0 = saved->Get(QStringLiteral("Ene"));
+    // The library as the next start reads it: the values are read for the folder shown.
+    s.reload();
+    TKyoRyouriFile *food = s.food(code);
+    QVERIFY(food->NutrientsPending());
     Window win(s);
+    QVERIFY(!food->NutrientsPending());
     QCOMPARE(win.w.windowTitle(), QStringLiteral("食品ライブラリ"));
     QCOMPARE(win.w.fileCreateButton()->text(), QStringLiteral("食品作成"));
     QVERIFY(win.w.printButton()->isHidden());
@@ -222,7 +229,7 @@ void TestFoodLibrary::windowShowsFoodsWithNutrientColumns()
     }
     QCOMPARE(listNames(list), QStringList{QStringLiteral("ごはん")});
     const int ene = cat->indexOf(cat->NameGet(QStringLiteral("Ene"))) + 1;
-    QCOMPARE(list->topLevelItem(0)->text(ene), cat->NameGet(QStringLiteral("Ene"))->formatValue(food->Get(QStringLiteral("Ene"))));
+    QCOMPARE(list->topLevelItem(0)->text(ene), cat->NameGet(QStringLiteral("Ene"))->formatValue(ene0));
     // The unit in the heading.
     QCOMPARE(list->headerItem()->text(ene), QStringLiteral("エネルギー (kcal)"));
     QCOMPARE(list->headerItem()->toolTip(ene), QStringLiteral("エネルギー (kcal)"));

@@ -1,6 +1,7 @@
 #include "ui/core/VTApplication.h"
 
 #include "core/VTErr.h"
+#include "documents/VTDbDate.h"
 
 #include <QDateTime>
 #include <QIcon>
@@ -41,6 +42,7 @@ QIcon programIcon()
 VTApplication::VTApplication(int &argc, char **argv)
     : QApplication(argc, argv)
 {
+    VTDbDate::pinLocalZone();
     setWindowIcon(programIcon());
     setIdentity();
     installTranslations();

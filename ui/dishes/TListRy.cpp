@@ -104,6 +104,16 @@ void TListRy::InitList()
 void TListRy::MakeList(int rootCode)
 {
     const TNutritionPropertys *catalogue = TNutritionPropertys::instance();
+    // The values of the rows about to be shown, in a few queries rather than one per row.
+    if (RyFs) {
+        QList<TRyouriFile *> shown;
+        const TVTFileList *items = RyFs->Items();
+        for (int i = 1; i < items->Count(); ++i)
+            if (auto *dish = dynamic_cast<TRyouriFile *>(items->Get(i)); dish && dish->NutrientsPending() && listShows(dish, rootCode))
+                shown.append(dish);
+        // A failure is logged by the library; the rows then show 0, as a food without lines does.
+        (void)RyFs->LoadNutrients(shown);
+    }
     fillList(
         rootCode,
         [catalogue](const TVTFile *f) {

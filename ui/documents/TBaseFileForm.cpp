@@ -682,22 +682,29 @@ void TBaseFileForm::buildTree()
     // cycle cannot make the walk endless.
     QSet<int> placed{0};
     QList<QTreeWidgetItem *> queue{root};
+    // The folders under each folder code, in the collection's order, gathered in one pass: a library
+    // of many folders and thousands of documents is not walked once per folder.
+    QHash<int, QList<const TVTFile *>> subfolders;
     const TVTFileList *items = VTFs->Items();
+    for (int i = 1; i < items->Count(); ++i) {
+        const TVTFile *f = items->Get(i);
+        if (f && (f->FileType() == ftFolder || f->FileType() == ftKrnfolder))
+            subfolders[f->FolderCode()].append(f);
+    }
+    QList<const TVTFile *> queuedFolders{VTFs->Root()};
     for (qsizetype q = 0; q < queue.size(); ++q) {
         QTreeWidgetItem *node = queue[q];
-        const TVTFile *folder = docOf(node);
+        const TVTFile *folder = queuedFolders[q];
         if (!folder || !folder->isFolderLike())
             continue;
-        for (int i = 1; i < items->Count(); ++i) {
-            const TVTFile *f = items->Get(i);
-            if (!f || placed.contains(f->FileCode()) || f->FolderCode() != folder->FileCode())
-                continue;
-            if (f->FileType() != ftFolder && f->FileType() != ftKrnfolder)
+        for (const TVTFile *f : subfolders.value(folder->FileCode())) {
+            if (placed.contains(f->FileCode()))
                 continue;
             QTreeWidgetItem *child = makeNode(f);
             node->addChild(child);
             placed.insert(f->FileCode());
             queue.append(child);
+            queuedFolders.append(f);
         }
     }
     TreeView1->sortItems(0, Qt::AscendingOrder);
