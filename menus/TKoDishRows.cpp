@@ -98,6 +98,37 @@ bool TKoDishRows::deleteDish(int code, QString *error) const
     return true;
 }
 
+bool TKoDishRows::deleteAll(QString *error) const
+{
+    if (!valid()) {
+        *error = QStringLiteral("the work tables cannot be written");
+        return false;
+    }
+    VTTransaction tx(m_con);
+    if (!tx.ok()) {
+        *error = tx.error();
+        return false;
+    }
+    QSqlQuery q(m_con->db());
+    for (const QString &table : {m_dishTable, m_lineTable}) {
+        if (!q.prepare(QStringLiteral("DELETE FROM %1 WHERE %2").arg(table, keyCondition()))) {
+            *error = q.lastError().text();
+            return false;
+        }
+        for (const QVariant &v : m_keyValues)
+            q.addBindValue(v);
+        if (!q.exec()) {
+            *error = q.lastError().text();
+            return false;
+        }
+    }
+    if (!tx.commit()) {
+        *error = tx.error();
+        return false;
+    }
+    return true;
+}
+
 bool TKoDishRows::setSort(int code, int sortNo, bool *found, QString *error) const
 {
     if (!valid()) {
@@ -325,20 +356,25 @@ bool TKoDishRows::loadEditLines(int code, TRyData &lines, QString *error) const
 bool TKoDishRows::loadViewLines(const QString &lineView, int owner, int code, std::optional<int> meal, TRyData &lines,
                                 QString *error) const
 {
-    if (!m_con || !VTSqlName::isPlain(lineView)) {
+    if (!valid() || !VTSqlName::isPlain(lineView)) {
         *error = QStringLiteral("the line view cannot be opened");
         return false;
     }
     QSqlQuery q(m_con->db());
     q.setForwardOnly(true);
     QString sql = QStringLiteral("SELECT Code, KoRyCode, Meal, Z_Code, PecNo, Name, Syoumi, Junbi, Tanni, tan, Jyuuryou, Ref, Wca "
-                                 "FROM %1 WHERE Code = ? AND KoRyCode = ?").arg(lineView);
+                                 "FROM %1 WHERE ").arg(lineView);
+    for (qsizetype i = 0; i + 1 < m_keyColumns.size(); ++i)
+        sql += m_keyColumns[i] + QStringLiteral(" = ? AND ");
+    sql += QStringLiteral("Code = ? AND KoRyCode = ?");
     if (meal)
         sql += QStringLiteral(" AND Meal = ?");
     if (!q.prepare(sql + QStringLiteral(" ORDER BY sort_no"))) {
         *error = q.lastError().text();
         return false;
     }
+    for (qsizetype i = 0; i + 1 < m_keyValues.size(); ++i)
+        q.addBindValue(m_keyValues[i]);
     q.addBindValue(owner);
     q.addBindValue(code);
     if (meal)

@@ -31,6 +31,8 @@ public:
 
     // Deletes the dish row and its lines together.
     [[nodiscard]] bool deleteDish(int code, QString *error) const;
+    // Deletes every dish row and line of the owner together.
+    [[nodiscard]] bool deleteAll(QString *error) const;
     // Writes the dish's position within its slot. *found false (nothing written) when the dish has no
     // work row yet.
     [[nodiscard]] bool setSort(int code, int sortNo, bool *found, QString *error) const;
@@ -75,7 +77,8 @@ public:
     // is gone is kept and marked (no unit name, 0 g per unit), so that a save does not drop it unseen.
     [[nodiscard]] bool loadEditLines(int code, TRyData &lines, QString *error) const;
     // The dish's lines through the line view lineView (columns Code = owner, KoRyCode = dish, ...),
-    // restricted to the slot meal when given.
+    // restricted to the slot meal when given. The key columns before the owner's (a day menu's
+    // Diary) are columns of the view too and restrict it by their own names.
     [[nodiscard]] bool loadViewLines(const QString &lineView, int owner, int code, std::optional<int> meal, TRyData &lines,
                                      QString *error) const;
     // Reads servings, position, memo, base weight (when kijun is given) and the values per serving of

@@ -158,6 +158,11 @@ void TKo_RyouriFiles::ResetSort(TVTFile *item, int value)
         dish->KeepSort(value);
 }
 
+TKoDishRows TKo_RyouriFiles::ownerRows() const
+{
+    return TKoDishRows(m_con, InfoTbl, m_ko ? m_ko->WorkTbl_s() : QString(), {QStringLiteral("Ko")}, {m_ko ? m_ko->FileCode() : 0});
+}
+
 int TKo_RyouriFiles::NewCode()
 {
     QSet<int> used;
@@ -165,17 +170,13 @@ int TKo_RyouriFiles::NewCode()
         for (const TVTFile *f : *list)
             if (f)
                 used.insert(f->FileCode());
-    if (m_con && m_ko && VTSqlName::isPlain(InfoTbl)) {
-        QSqlQuery q(m_con->db());
-        q.setForwardOnly(true);
-        q.prepare(QStringLiteral("SELECT Code FROM %1 WHERE Ko = ?").arg(InfoTbl));
-        q.addBindValue(m_ko->FileCode());
-        if (q.exec()) {
-            while (q.next())
-                used.insert(q.value(0).toInt());
-        } else {
+    if (m_con && m_ko) {
+        QList<int> codes;
+        QString err;
+        if (ownerRows().dishCodes(&codes, &err))
+            used.unite(QSet<int>(codes.cbegin(), codes.cend()));
+        else
             VTErr::log(QStringLiteral("TVTFiles.NewCode-[") + InfoTbl + QStringLiteral("]Open ERR!"));
-        }
     }
     int c = 15;
     while (used.contains(c))

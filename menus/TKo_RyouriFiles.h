@@ -1,6 +1,7 @@
 #pragma once
 
 #include "dishes/TRyouriFiles.h"
+#include "menus/TKoDishRows.h"
 
 class TKoFile;
 
@@ -59,6 +60,8 @@ public:
 
 protected:
     void PrepareRowRead(const QSqlRecord &columns) override;
+    // The owner's dish rows in the work tables (a menu's keyed by Ko), for the codes in use.
+    virtual TKoDishRows ownerRows() const;
     // True when the collection shows meal slots (a set menu's foods hang under the root).
     virtual bool hasMealSlots() const { return true; }
     int SortOf(const TVTFile *item) const;
