@@ -25,6 +25,11 @@ protected:
     // The day is edited (and dated now) once one of its dishes changed.
     void markEdited() override;
     QString kindName() const override { return QStringLiteral("TDiRyouriFile"); }
+    // A day's dish row has no base weight: a pasted food's is left behind.
+    QStringList storedInfoColumns() const override
+    {
+        return {QStringLiteral("Name"), QStringLiteral("Ninzu"), QStringLiteral("Rymemo")};
+    }
 
 private:
     int diaryCode() const;

@@ -527,7 +527,7 @@ QString TKoDishRows::saveFailLine(const QString &kind, SaveStep step, const QStr
 }
 
 bool TKoDishRows::pasteDish(int code, int sortNo, int meal, const QString &infoColumns, const ClipRecord &rec, const QString &view,
-                            Pasted *pasted, PasteStep *failed, QString *error) const
+                            Pasted *pasted, PasteStep *failed, QString *error, const QStringList &storedColumns) const
 {
     *failed = psUnit;
     if (!valid() || !VTSqlName::isPlain(view)) {
@@ -550,9 +550,30 @@ bool TKoDishRows::pasteDish(int code, int sortNo, int meal, const QString &infoC
     const QString keys = m_keyColumns.join(QStringLiteral(", "));
     QSqlQuery q(m_con->db());
     *failed = psInsert;
-    if (!q.prepare(QStringLiteral("INSERT INTO %1 (%2, sort_no, Code, Meal, Mk_Date, %3) SELECT %4, ? AS sort_no, ? AS Code, "
-                                  "? AS Meal, ? AS Mk_Date,").arg(m_dishTable, keys, infoColumns, keyAs.join(QStringLiteral(", ")))
-                   + rec.Info)) {
+    QString insertDish;
+    if (storedColumns.isEmpty()) {
+        insertDish = QStringLiteral("INSERT INTO %1 (%2, sort_no, Code, Meal, Mk_Date, %3) SELECT %4, ? AS sort_no, ? AS Code, "
+                                    "? AS Meal, ? AS Mk_Date,").arg(m_dishTable, keys, infoColumns, keyAs.join(QStringLiteral(", ")))
+                     + rec.Info;
+    } else {
+        // The tail's columns are named by infoColumns, whatever the source calls them.
+        QString tail = rec.Info.trimmed();
+        if (tail.endsWith(u';'))
+            tail.chop(1);
+        QStringList picked;
+        for (const QString &c : storedColumns) {
+            if (!VTSqlName::isPlain(c)) {
+                *error = QStringLiteral("the clipboard entry cannot be pasted");
+                return false;
+            }
+            picked << QStringLiteral("P.") + c;
+        }
+        insertDish = QStringLiteral("WITH P(%1) AS (SELECT %2) INSERT INTO %3 (%4, sort_no, Code, Meal, Mk_Date, %5) "
+                                    "SELECT %6, ? AS sort_no, ? AS Code, ? AS Meal, ? AS Mk_Date, %7 FROM P")
+                         .arg(infoColumns, tail, m_dishTable, keys, storedColumns.join(QStringLiteral(", ")),
+                              keyAs.join(QStringLiteral(", ")), picked.join(QStringLiteral(", ")));
+    }
+    if (!q.prepare(insertDish)) {
         *error = q.lastError().text();
         return false;
     }

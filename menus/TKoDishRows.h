@@ -71,8 +71,11 @@ public:
     // Pastes a copied dish (its clipboard tails, whose Info tail yields infoColumns) as dish code at
     // position sortNo in slot meal, then reads name, date and memo back through view; one unit, so a
     // source deleted since it was copied, or a row that cannot be read back, leaves nothing behind.
+    // When storedColumns is given, only those of infoColumns are written (a food's base weight has no
+    // place in a day's dish row).
     [[nodiscard]] bool pasteDish(int code, int sortNo, int meal, const QString &infoColumns, const ClipRecord &rec,
-                                 const QString &view, Pasted *pasted, PasteStep *failed, QString *error) const;
+                                 const QString &view, Pasted *pasted, PasteStep *failed, QString *error,
+                                 const QStringList &storedColumns = {}) const;
     // The dish's lines for an editor: every line whose ingredient exists, in order; a line whose unit
     // is gone is kept and marked (no unit name, 0 g per unit), so that a save does not drop it unseen.
     [[nodiscard]] bool loadEditLines(int code, TRyData &lines, QString *error) const;

@@ -241,7 +241,7 @@ bool TKoRyouriFile::ReceiveDB(TVTFile *recFolder, const ClipRecord &rec)
     TKoDishRows::Pasted pasted;
     TKoDishRows::PasteStep failed = TKoDishRows::psNone;
     QString err;
-    if (!rows().pasteDish(Code, Sort, meal, info, rec, TblName, &pasted, &failed, &err)) {
+    if (!rows().pasteDish(Code, Sort, meal, info, rec, TblName, &pasted, &failed, &err, storedInfoColumns())) {
         switch (failed) {
         case TKoDishRows::psUnit:
             setError(connLine, err);

@@ -58,6 +58,8 @@ protected:
     virtual void markEdited();
     // The class name the failure lines of this kind begin with.
     virtual QString kindName() const { return QStringLiteral("TKoRyouriFile"); }
+    // The columns of a pasted source's Info tail this dish row stores; empty: all of them.
+    virtual QStringList storedInfoColumns() const { return {}; }
     int menuCode() const;
 
     TKoFile *Ko;

@@ -291,3 +291,36 @@ bool TKo_RyouriFiles::SortNoSwap(TVTFile *item1, TVTFile *item2)
     }
     return true;
 }
+
+bool TKo_RyouriFiles::CloseGaps(TVTFile *folder)
+{
+    if (!folder)
+        return false;
+    QList<TVTFile *> dishes;
+    for (TVTFile *f : SortedItems())
+        if (f->FolderCode() == folder->FileCode())
+            dishes.append(f);
+    QList<int> before;
+    for (const TVTFile *f : std::as_const(dishes))
+        before.append(SortOf(f));
+    VTTransaction tx(m_con);
+    if (!tx.ok()) {
+        m_lastError = tx.error();
+        return false;
+    }
+    for (qsizetype i = 0; i < dishes.size(); ++i) {
+        if (before[i] != int(i) + 1 && !WriteSortNo(dishes[i], int(i) + 1)) {
+            tx.rollback();
+            for (qsizetype k = 0; k < dishes.size(); ++k)
+                ResetSort(dishes[k], before[k]);
+            return false;
+        }
+    }
+    if (!tx.commit()) {
+        m_lastError = tx.error();
+        for (qsizetype k = 0; k < dishes.size(); ++k)
+            ResetSort(dishes[k], before[k]);
+        return false;
+    }
+    return true;
+}

@@ -47,6 +47,8 @@ public:
     virtual bool SortNoDown(TVTFile *item);
     // Exchanges the positions of two dishes as one unit; nothing for the same dish or the root.
     virtual bool SortNoSwap(TVTFile *item1, TVTFile *item2);
+    // Numbers the dishes of folder 1, 2, 3 ... in their order, as one unit (after a dish left it).
+    bool CloseGaps(TVTFile *folder);
 
     // The stored dishes (not the root, not the slots, not the unsaved ones) in position order (all
     // slots together).
