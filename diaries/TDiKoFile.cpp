@@ -424,15 +424,9 @@ bool TDiKoFile::ChangeTheQuantity(double percent, int meal)
         return false;
     // Lines whose ingredient the master lacks are left as they are; a refuse of 100 % or more is not
     // divided by (the amount to prepare then follows the net amount).
-    QSqlQuery q(connection()->db());
-    const QString sql = QStringLiteral(
-        "UPDATE w_D_Ry_s SET Syoumi = Syoumi * ? / 100.0, "
-        "Junbi = (Syoumi * ? / 100.0) "
-        " / (SELECT CASE WHEN Z.Ref >= 0 AND Z.Ref < 100 THEN (100.0 - Z.Ref) / 100.0 ELSE 1 END FROM QZmst AS Z WHERE Z.PecNo = w_D_Ry_s.PecNo) "
-        " * (SELECT CASE WHEN Z.Wca > 0 THEN 100.0 / Z.Wca ELSE 1 END FROM QZmst AS Z WHERE Z.PecNo = w_D_Ry_s.PecNo) "
-        "WHERE Diary = ? AND Ko = ? AND Meal = ? AND EXISTS (SELECT 1 FROM QZmst AS Z WHERE Z.PecNo = w_D_Ry_s.PecNo)");
-    if (!run(q, sql, {percent, percent, DiaryCode(), Code, meal})) {
-        setError(line, q.lastError().text());
+    QString err;
+    if (!workRows().scaleLines(percent, QStringLiteral("Meal"), meal, &err)) {
+        setError(line, err);
         return false;
     }
     if (!tx.commit()) {

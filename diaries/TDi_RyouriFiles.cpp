@@ -10,18 +10,9 @@ TDi_RyouriFiles::TDi_RyouriFiles(VTConnection *con, const QString &db, const QSt
 {
 }
 
-TVTFile *TDi_RyouriFiles::CreateItem(const TFileInfo &info)
+TVTFile *TDi_RyouriFiles::NewDish(const TFileInfo &info)
 {
-    TFileInfo i = info;
-    i.InfoTbl = InfoTbl;
-    i.TblName = TblName;
-    if (m_day) {
-        i.DataTbl = m_day->WorkTbl();
-        i.DataTbl_s = m_day->WorkTbl_s();
-    }
-    if (i.FileType == ftRoot)
-        i.SortNo = 0;
-    return new TDiRyouriFile(i, m_day);
+    return new TDiRyouriFile(info, m_day);
 }
 
 bool TDi_RyouriFiles::LoadItems(TVTFile *root, const QString &filter, const QVariantList &binds)

@@ -18,7 +18,6 @@ public:
 
     TDiKoFile *ParentDay() const { return m_day; }
 
-    TVTFile *CreateItem(const TFileInfo &info) override;
     // The meal slots and the dishes of this day (the filter when one is given).
     bool LoadItems(TVTFile *root, const QString &filter = QString(), const QVariantList &binds = {}) override;
     // Scales the net amounts of the dishes of one meal slot by percent (the day's ChangeTheQuantity)
@@ -26,6 +25,7 @@ public:
     bool ChangeTheQuantity(TVTFile *slot, double percent);
 
 protected:
+    TVTFile *NewDish(const TFileInfo &info) override;
     TKoDishRows ownerRows() const override;
 
 private:

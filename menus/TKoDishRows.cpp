@@ -15,6 +15,17 @@
 #include <QSqlQuery>
 #include <QSqlRecord>
 
+namespace {
+
+bool bindAll(QSqlQuery &q, const QVariantList &values)
+{
+    for (const QVariant &v : values)
+        q.addBindValue(v);
+    return true;
+}
+
+} // namespace
+
 TKoDishRows::TKoDishRows(VTConnection *con, const QString &dishTable, const QString &lineTable, const QStringList &keyColumns,
                          const QVariantList &keyValues)
     : m_con(con)
@@ -66,7 +77,7 @@ bool TKoDishRows::update(const QString &table, const QString &set, const QString
     return true;
 }
 
-bool TKoDishRows::deleteDish(int code, QString *error) const
+bool TKoDishRows::deleteRows(std::optional<int> code, QString *error) const
 {
     if (!valid()) {
         *error = QStringLiteral("the work tables cannot be written");
@@ -79,13 +90,17 @@ bool TKoDishRows::deleteDish(int code, QString *error) const
     }
     QSqlQuery q(m_con->db());
     for (const auto &[table, column] : {QPair<QString, QString>{m_dishTable, QStringLiteral("Code")}, {m_lineTable, QStringLiteral("Ry")}}) {
-        if (!q.prepare(QStringLiteral("DELETE FROM %1 WHERE %2 AND %3 = ?").arg(table, keyCondition(), column))) {
+        QString sql = QStringLiteral("DELETE FROM %1 WHERE %2").arg(table, keyCondition());
+        if (code)
+            sql += QStringLiteral(" AND %1 = ?").arg(column);
+        if (!q.prepare(sql)) {
             *error = q.lastError().text();
             return false;
         }
         for (const QVariant &v : m_keyValues)
             q.addBindValue(v);
-        q.addBindValue(code);
+        if (code)
+            q.addBindValue(*code);
         if (!q.exec()) {
             *error = q.lastError().text();
             return false;
@@ -98,35 +113,14 @@ bool TKoDishRows::deleteDish(int code, QString *error) const
     return true;
 }
 
+bool TKoDishRows::deleteDish(int code, QString *error) const
+{
+    return deleteRows(code, error);
+}
+
 bool TKoDishRows::deleteAll(QString *error) const
 {
-    if (!valid()) {
-        *error = QStringLiteral("the work tables cannot be written");
-        return false;
-    }
-    VTTransaction tx(m_con);
-    if (!tx.ok()) {
-        *error = tx.error();
-        return false;
-    }
-    QSqlQuery q(m_con->db());
-    for (const QString &table : {m_dishTable, m_lineTable}) {
-        if (!q.prepare(QStringLiteral("DELETE FROM %1 WHERE %2").arg(table, keyCondition()))) {
-            *error = q.lastError().text();
-            return false;
-        }
-        for (const QVariant &v : m_keyValues)
-            q.addBindValue(v);
-        if (!q.exec()) {
-            *error = q.lastError().text();
-            return false;
-        }
-    }
-    if (!tx.commit()) {
-        *error = tx.error();
-        return false;
-    }
-    return true;
+    return deleteRows(std::nullopt, error);
 }
 
 bool TKoDishRows::setSort(int code, int sortNo, bool *found, QString *error) const
@@ -183,6 +177,33 @@ bool TKoDishRows::moveToSlot(int code, int meal, int sortNo, bool *found, QStrin
     return true;
 }
 
+bool TKoDishRows::scaleLines(double percent, const QString &column, int value, QString *error) const
+{
+    if (!valid() || !VTSqlName::isPlain(column)) {
+        *error = QStringLiteral("the work table cannot be written");
+        return false;
+    }
+    // Both right-hand sides read the net amount before the update.
+    QSqlQuery q(m_con->db());
+    if (!q.prepare(QStringLiteral("UPDATE %1 SET Syoumi = ? * %1.Syoumi / 100.0, "
+                                  "Junbi = (? * %1.Syoumi / 100.0) "
+                                  "/ (CASE WHEN Q.Ref >= 0 AND Q.Ref < 100 THEN (100 - Q.Ref) / 100.0 ELSE 1 END) "
+                                  "* (CASE WHEN Q.Wca > 0 THEN 100.0 / Q.Wca ELSE 1 END) "
+                                  "FROM QZmst AS Q WHERE Q.PecNo = %1.PecNo AND %2 AND %1.%3 = ?")
+                       .arg(m_lineTable, keyCondition(m_lineTable), column))) {
+        *error = q.lastError().text();
+        return false;
+    }
+    bindAll(q, {percent, percent});
+    bindAll(q, m_keyValues);
+    q.addBindValue(value);
+    if (!q.exec()) {
+        *error = q.lastError().text();
+        return false;
+    }
+    return true;
+}
+
 bool TKoDishRows::dishCodes(QList<int> *codes, QString *error) const
 {
     if (!valid()) {
@@ -222,17 +243,6 @@ bool TKoDishRows::mealSlots(VTConnection *con, QList<QPair<int, QString>> *out, 
         out->append({q.value(0).toInt(), q.value(1).toString()});
     return true;
 }
-
-namespace {
-
-bool bindAll(QSqlQuery &q, const QVariantList &values)
-{
-    for (const QVariant &v : values)
-        q.addBindValue(v);
-    return true;
-}
-
-} // namespace
 
 bool TKoDishRows::saveDish(int code, const DishRow &row, const TRyData &lines, SaveStep *failed, QString *error) const
 {

@@ -41,6 +41,11 @@ public:
     // Puts the dish and all its lines into another meal slot at position sortNo, together; *found as
     // for setSort.
     [[nodiscard]] bool moveToSlot(int code, int meal, int sortNo, bool *found, QString *error) const;
+    // Scales the net amounts of the owner's lines whose column (Ry: one dish; Meal: one meal slot)
+    // holds value to percent %, and recomputes their amounts to prepare by the refuse and cooking
+    // ratios (QZmst); lines whose ingredient the master lacks stay as they are. A refuse ratio outside
+    // 0..99.99 is not applied (100 would divide by zero).
+    [[nodiscard]] bool scaleLines(double percent, const QString &column, int value, QString *error) const;
     // What a dish row holds besides its keys and code. kijun is written only where the dish has a
     // base weight (a food of a set menu).
     struct DishRow
@@ -104,6 +109,8 @@ public:
     [[nodiscard]] static bool mealSlots(VTConnection *con, QList<QPair<int, QString>> *out, QString *error);
 
 private:
+    // The owner's rows of both work tables, those of the dish code only when given, as one unit.
+    bool deleteRows(std::optional<int> code, QString *error) const;
     bool update(const QString &table, const QString &set, const QString &keyColumn, const QVariantList &setValues, int code,
                 int *rows, QString *error) const;
     VTConnection *m_con;

@@ -37,7 +37,12 @@ TVTFile *TKo_RyouriFiles::CreateItem(const TFileInfo &info)
     }
     if (i.FileType == ftRoot)
         i.SortNo = 0;
-    return new TKoRyouriFile(i, m_ko);
+    return NewDish(i);
+}
+
+TVTFile *TKo_RyouriFiles::NewDish(const TFileInfo &info)
+{
+    return new TKoRyouriFile(info, m_ko);
 }
 
 TVTFile *TKo_RyouriFiles::CreateNewItem(TVTFile *parent)

@@ -24,6 +24,7 @@ public:
 
     TKoFile *ParentKo() const { return m_ko; }
 
+    // The table names of the owner's work rows on info, then the dish of this kind (NewDish).
     TVTFile *CreateItem(const TFileInfo &info) override;
     // A new, unsaved dish at the end of the meal slot parent; nullptr when parent is not a slot.
     TVTFile *CreateNewItem(TVTFile *parent) override;
@@ -61,6 +62,8 @@ public:
     QList<TVTFile *> DishesOf(const TVTFile *slot) const;
 
 protected:
+    // The dish object of this kind of menu for a row whose table names are set.
+    virtual TVTFile *NewDish(const TFileInfo &info);
     void PrepareRowRead(const QSqlRecord &columns) override;
     // The owner's dish rows in the work tables (a menu's keyed by Ko), for the codes in use.
     virtual TKoDishRows ownerRows() const;

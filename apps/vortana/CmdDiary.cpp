@@ -280,6 +280,7 @@ struct DayArg
     std::unique_ptr<TDiKoFiles> days;
     TDiKoFile *day = nullptr;
     QDate date;
+    std::unique_ptr<TDi_RyouriFiles> dishes;
 };
 
 // Refusals of the arguments (a bad date) are usage errors (exit 2); the rest exit 1.
@@ -300,12 +301,15 @@ int dayArg(CliContext &ctx, DiaryLib &lib, const QString &diaryText, const QStri
     return 0;
 }
 
-std::unique_ptr<TDi_RyouriFiles> dishesOfDay(TDiKoFile *day, QString *error)
+// The day of DIARY DATE with its dishes.
+int dayDishesArg(CliContext &ctx, DiaryLib &lib, const QString &diaryText, const QString &dateText, DayArg *out)
 {
-    std::unique_ptr<TDi_RyouriFiles> dishes = day->GetRyourifiles();
-    if (!dishes)
-        *error = QStringLiteral("the dishes of %1 cannot be read: %2").arg(day->Day.toString(Qt::ISODate), day->lastError());
-    return dishes;
+    if (const int rc = dayArg(ctx, lib, diaryText, dateText, out))
+        return rc;
+    out->dishes = out->day->GetRyourifiles();
+    if (!out->dishes)
+        return cliFail(QStringLiteral("the dishes of %1 cannot be read: %2").arg(dateText, out->day->lastError()));
+    return 0;
 }
 
 TVTFile *slotArg(const TDi_RyouriFiles &dishes, const QString &text, QString *error)
@@ -317,22 +321,26 @@ TVTFile *slotArg(const TDi_RyouriFiles &dishes, const QString &text, QString *er
     return slot;
 }
 
-TDiRyouriFile *dishArg(const TDi_RyouriFiles &dishes, const QString &text, QString *error)
+// The dish of DIARY DATE DISH, with its day and the day's dishes.
+int dishArg(CliContext &ctx, DiaryLib &lib, const QStringList &args, DayArg *out, TDiRyouriFile **dish)
 {
+    if (const int rc = dayDishesArg(ctx, lib, args[0], args[1], out))
+        return rc;
     int code = 0;
-    TDiRyouriFile *dish = nullptr;
-    if (CliLibrary::parseCode(text, &code))
-        for (TVTFile *f : dishes.SortedItems())
+    *dish = nullptr;
+    if (CliLibrary::parseCode(args[2], &code))
+        for (TVTFile *f : out->dishes->SortedItems())
             if (f->FileCode() == code)
-                dish = dynamic_cast<TDiRyouriFile *>(f);
-    if (!dish)
-        *error = QStringLiteral("%1: no such dish on that day").arg(text);
-    return dish;
+                *dish = dynamic_cast<TDiRyouriFile *>(f);
+    if (!*dish)
+        return cliFail(QStringLiteral("%1: no such dish on that day").arg(args[2]));
+    return 0;
 }
 
 // Saves the diary with the changed day and prints the day's dishes slot by slot in their order.
-int saveAndPrintDishes(CliContext &ctx, DayArg &d, const TDi_RyouriFiles &dishes)
+int saveAndPrintDishes(CliContext &ctx, DayArg &d)
 {
+    const TDi_RyouriFiles &dishes = *d.dishes;
     if (!d.diary->Save(d.days.get()))
         return cliFail(QStringLiteral("the diary cannot be saved: %1").arg(d.diary->lastError()));
     QList<QVariantList> rows;
@@ -362,9 +370,9 @@ int cmdDelete(CliContext &ctx, DiaryLib &lib)
     if (ctx.args.size() == 1)
         return CliLibrary::remove(ctx, *lib.library, ctx.args[0], QStringLiteral("diary"));
     DayArg d;
-    if (const int rc = dayArg(ctx, lib, ctx.args[0], ctx.args[1], &d))
-        return rc;
     if (ctx.args.size() == 2) {
+        if (const int rc = dayArg(ctx, lib, ctx.args[0], ctx.args[1], &d))
+            return rc;
         const int code = d.day->FileCode();
         if (!d.day->Delete())
             return cliFail(QStringLiteral("%1 cannot be deleted: %2").arg(ctx.args[1], d.day->lastError()));
@@ -374,11 +382,10 @@ int cmdDelete(CliContext &ctx, DiaryLib &lib)
                             {QStringLiteral("Code"), QStringLiteral("Day")});
         return 0;
     }
-    QString err;
-    std::unique_ptr<TDi_RyouriFiles> dishes = dishesOfDay(d.day, &err);
-    TDiRyouriFile *dish = dishes ? dishArg(*dishes, ctx.args[2], &err) : nullptr;
-    if (!dish)
-        return cliFail(err);
+    TDiRyouriFile *dish = nullptr;
+    if (const int rc = dishArg(ctx, lib, ctx.args, &d, &dish))
+        return rc;
+    TDi_RyouriFiles *dishes = d.dishes.get();
     const int code = dish->FileCode();
     TVTFile *slot = dish->Folder();
     dishes->Delete(dish);
@@ -386,7 +393,7 @@ int cmdDelete(CliContext &ctx, DiaryLib &lib)
         return cliFail(QStringLiteral("dish %1 was not deleted: %2").arg(code).arg(dishes->lastError()));
     if (slot && !dishes->CloseGaps(slot))
         return cliFail(QStringLiteral("the dishes of meal %1 cannot be renumbered: %2").arg(slot->FileCode()).arg(dishes->lastError()));
-    return saveAndPrintDishes(ctx, d, *dishes);
+    return saveAndPrintDishes(ctx, d);
 }
 
 // paste DIARY DATE NEWDATE [--into DIARY] [--force]: a copy of a day onto another date (of the same or
@@ -445,16 +452,15 @@ int cmdScale(CliContext &ctx, DiaryLib &lib)
     if (!ok || !std::isfinite(percent) || percent < 0)
         return cliFail(QStringLiteral("%1: not a percentage of at least 0").arg(ctx.args[3]), 2);
     DayArg d;
-    if (const int rc = dayArg(ctx, lib, ctx.args[0], ctx.args[1], &d))
+    if (const int rc = dayDishesArg(ctx, lib, ctx.args[0], ctx.args[1], &d))
         return rc;
     QString err;
-    std::unique_ptr<TDi_RyouriFiles> dishes = dishesOfDay(d.day, &err);
-    TVTFile *slot = dishes ? slotArg(*dishes, ctx.args[2], &err) : nullptr;
+    TVTFile *slot = slotArg(*d.dishes, ctx.args[2], &err);
     if (!slot)
-        return cliFail(err, dishes ? 2 : 1);
-    if (!dishes->ChangeTheQuantity(slot, percent))
-        return cliFail(QStringLiteral("meal %1 cannot be scaled: %2").arg(ctx.args[2], dishes->lastError()));
-    return saveAndPrintDishes(ctx, d, *dishes);
+        return cliFail(err);
+    if (!d.dishes->ChangeTheQuantity(slot, percent))
+        return cliFail(QStringLiteral("meal %1 cannot be scaled: %2").arg(ctx.args[2], d.dishes->lastError()));
+    return saveAndPrintDishes(ctx, d);
 }
 
 // move DIARY DATE DISH MEAL: a dish into another meal slot of its day, at its end.
@@ -463,14 +469,14 @@ int cmdMove(CliContext &ctx, DiaryLib &lib)
     if (ctx.args.size() != 4)
         return cliFail(QStringLiteral("usage: diary move DIARY DATE DISH MEAL"), 2);
     DayArg d;
-    if (const int rc = dayArg(ctx, lib, ctx.args[0], ctx.args[1], &d))
+    TDiRyouriFile *dish = nullptr;
+    if (const int rc = dishArg(ctx, lib, ctx.args, &d, &dish))
         return rc;
     QString err;
-    std::unique_ptr<TDi_RyouriFiles> dishes = dishesOfDay(d.day, &err);
-    TDiRyouriFile *dish = dishes ? dishArg(*dishes, ctx.args[2], &err) : nullptr;
-    TVTFile *slot = dish ? slotArg(*dishes, ctx.args[3], &err) : nullptr;
+    TVTFile *slot = slotArg(*d.dishes, ctx.args[3], &err);
     if (!slot)
         return cliFail(err);
+    TDi_RyouriFiles *dishes = d.dishes.get();
     TVTFile *from = dish->Folder();
     if (slot != from) {
         if (!dish->setFolder(slot))
@@ -479,7 +485,7 @@ int cmdMove(CliContext &ctx, DiaryLib &lib)
         if (from && !dishes->CloseGaps(from))
             return cliFail(QStringLiteral("the dishes of meal %1 cannot be renumbered: %2").arg(from->FileCode()).arg(dishes->lastError()));
     }
-    return saveAndPrintDishes(ctx, d, *dishes);
+    return saveAndPrintDishes(ctx, d);
 }
 
 // up|down DIARY DATE DISH: within its meal slot.
@@ -488,17 +494,13 @@ int cmdUpDown(CliContext &ctx, DiaryLib &lib, bool up)
     if (ctx.args.size() != 3)
         return cliFail(QStringLiteral("usage: diary %1 DIARY DATE DISH").arg(up ? QStringLiteral("up") : QStringLiteral("down")), 2);
     DayArg d;
-    if (const int rc = dayArg(ctx, lib, ctx.args[0], ctx.args[1], &d))
+    TDiRyouriFile *dish = nullptr;
+    if (const int rc = dishArg(ctx, lib, ctx.args, &d, &dish))
         return rc;
-    QString err;
-    std::unique_ptr<TDi_RyouriFiles> dishes = dishesOfDay(d.day, &err);
-    TDiRyouriFile *dish = dishes ? dishArg(*dishes, ctx.args[2], &err) : nullptr;
-    if (!dish)
-        return cliFail(err);
-    const bool moved = up ? dishes->SortNoUp(dish) : dishes->SortNoDown(dish);
-    if (!moved && !dishes->lastError().isEmpty())
-        return cliFail(QStringLiteral("%1 cannot be moved: %2").arg(dish->FileName(), dishes->lastError()));
-    return saveAndPrintDishes(ctx, d, *dishes);
+    const bool moved = up ? d.dishes->SortNoUp(dish) : d.dishes->SortNoDown(dish);
+    if (!moved && !d.dishes->lastError().isEmpty())
+        return cliFail(QStringLiteral("%1 cannot be moved: %2").arg(dish->FileName(), d.dishes->lastError()));
+    return saveAndPrintDishes(ctx, d);
 }
 
 int cmdUp(CliContext &ctx, DiaryLib &lib) { return cmdUpDown(ctx, lib, true); }
@@ -525,15 +527,12 @@ int cmdRename(CliContext &ctx, DiaryLib &lib)
     if (!VTDocumentRules::checkName(VTDocumentRules::menuDish(ctx.args[3], 1), &err))
         return cliFail(err, 2);
     DayArg d;
-    if (const int rc = dayArg(ctx, lib, ctx.args[0], ctx.args[1], &d))
+    TDiRyouriFile *dish = nullptr;
+    if (const int rc = dishArg(ctx, lib, ctx.args, &d, &dish))
         return rc;
-    std::unique_ptr<TDi_RyouriFiles> dishes = dishesOfDay(d.day, &err);
-    TDiRyouriFile *dish = dishes ? dishArg(*dishes, ctx.args[2], &err) : nullptr;
-    if (!dish)
-        return cliFail(err);
     if (!dish->setFileName(ctx.args[3]))
         return cliFail(QStringLiteral("%1 cannot be renamed: %2").arg(dish->FileName(), dish->lastError()));
-    return saveAndPrintDishes(ctx, d, *dishes);
+    return saveAndPrintDishes(ctx, d);
 }
 
 // The period of calc and report: --from and --to, ISO dates.
