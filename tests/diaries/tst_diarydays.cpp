@@ -349,18 +349,29 @@ private slots:
     }
 
     // Each change goes to the day's work rows only and marks the day edited; the diary's save stores
-    // it, and the other day (and every other diary with the same day and dish codes) stays as it was.
+    // it, and the other day and a copy of the diary (with the same day and dish codes) stay as they were.
     void dishOperations()
     {
         QFETCH(int, op);
         QFETCH(QStringList, expected);
+        // A copy of the diary has the same day and dish codes; its work rows are loaded too.
+        const std::unique_ptr<ClipRecord> whole = diary->SendData();
+        auto *twin = dynamic_cast<TDiFile *>(lib->Receive(lib->Root(), *whole));
+        QVERIFY(twin);
+        TDiKoFiles twinDays(s->con(), s->app()->DBName(), twin);
+        QVERIFY(twinDays.LoadDays());
+        for (TDiKoFile *day : twinDays.Days())
+            QVERIFY(day->GetRyourifiles());
         auto d = days();
         TDiKoFile *mon = d->SerchDateItem(kMon);
         TDiKoFile *tue = d->SerchDateItem(kTue);
+        QCOMPARE(twinDays.SerchDateItem(kTue)->FileCode(), tue->FileCode());
         const QStringList storedMon = dishRows(QStringLiteral("D_Ry"), QStringLiteral("D_Ry_s"), mon->FileCode());
         const QStringList storedTue = dishRows(QStringLiteral("D_Ry"), QStringLiteral("D_Ry_s"), tue->FileCode());
         const QString others = s->rows(QStringLiteral("SELECT * FROM D_Ry_s WHERE Diary <> %1 ORDER BY 1, 2, 3, 4, 5").arg(diary->FileCode()))
                                    .join(u';');
+        const QString twinWork = QStringLiteral("SELECT * FROM w_D_Ry_s WHERE Diary = %1 ORDER BY 1, 2, 3, 4, 5").arg(twin->FileCode());
+        const QStringList twinBefore = s->rows(twinWork);
         std::unique_ptr<TDi_RyouriFiles> dishes = mon->GetRyourifiles();
         QVERIFY(dishes);
         auto dish = [&](int code) { return dynamic_cast<TDiRyouriFile *>(dishes->GetItem(code)); };
@@ -409,6 +420,7 @@ private slots:
         QCOMPARE(dishRows(QStringLiteral("D_Ry"), QStringLiteral("D_Ry_s"), tue->FileCode()), storedTue);
         QCOMPARE(s->rows(QStringLiteral("SELECT * FROM D_Ry_s WHERE Diary <> %1 ORDER BY 1, 2, 3, 4, 5").arg(diary->FileCode())).join(u';'),
                  others);
+        QCOMPARE(s->rows(twinWork), twinBefore);
     }
 };
 
