@@ -5,6 +5,7 @@
 #include "core/VTErr.h"
 #include "core/VTMessages.h"
 #include "diaries/TDiFile.h"
+#include "diaries/TDi_RyouriFiles.h"
 #include "documents/TVTClipBord.h"
 #include "documents/TVTFiles.h"
 #include "documents/VTDbDate.h"
@@ -61,14 +62,17 @@ QString TDiKoFile::EditWindowCaption() const
     return owner + QStringLiteral(" > 献立作成:") + Day.toString(QStringLiteral("yyyy年M月d日"));
 }
 
+TKoDishRows TDiKoFile::workRows() const
+{
+    return TKoDishRows(connection(), WorkTbl(), WorkTbl_s(), {QStringLiteral("Diary"), QStringLiteral("Ko")}, {DiaryCode(), Code});
+}
+
 bool TDiKoFile::deleteWorkRows(const QString &failLine)
 {
-    QSqlQuery q(connection()->db());
-    for (const QString &t : {WorkTbl(), WorkTbl_s()}) {
-        if (!run(q, QStringLiteral("DELETE FROM %1 WHERE Diary = ? AND Ko = ?").arg(t), {DiaryCode(), Code})) {
-            setError(failLine, q.lastError().text());
-            return false;
-        }
+    QString err;
+    if (!workRows().deleteAll(&err)) {
+        setError(failLine, err);
+        return false;
     }
     return true;
 }
@@ -132,6 +136,22 @@ void TDiKoFile::Open(QObject *owner)
     if (!LoadForWorks())
         return;
     TVTFile::Open(owner);
+}
+
+std::unique_ptr<TDi_RyouriFiles> TDiKoFile::GetRyourifiles(QObject *parent)
+{
+    if (!connection()) {
+        m_lastError = QStringLiteral("no database connection");
+        return nullptr;
+    }
+    if (!Opend && !LoadForWorks())
+        return nullptr;
+    auto dishes = std::make_unique<TDi_RyouriFiles>(connection(), DBPath, QStringLiteral("w_D_RyTree"), WorkTbl(), this, parent);
+    if (!dishes->LoadLibrary()) {
+        m_lastError = dishes->lastError();
+        return nullptr;
+    }
+    return dishes;
 }
 
 bool TDiKoFile::Delete()
@@ -368,22 +388,12 @@ bool TDiKoFile::Injection(const ClipRecord &dish, int meal)
     }
     const int code = q.value(0).isNull() ? 15 : q.value(0).toInt() + 1;
     q.finish();
-    if (!run(q, QStringLiteral("INSERT INTO w_D_Ry (Diary, Ko, sort_no, Code, Meal, Mk_Date, Name, Ninzu, Rymemo) "
-                               "SELECT ? AS Diary, ? AS Ko, ? AS sort_no, ? AS Code, ? AS Meal, ? AS Mk_Date,")
-                    + dish.Info,
-             {diary, Code, position, code, meal, VTDbDate::now()})) {
-        setError(insertLine, q.lastError().text());
-        return false;
-    }
-    if (q.numRowsAffected() != 1) {
-        setError(insertLine, QStringLiteral("the dish no longer exists"));
-        return false;
-    }
-    if (!run(q, QStringLiteral("INSERT INTO w_D_Ry_s (Diary, Ko, Meal, Ry, Z_code, PecNo, sort_no, Syoumi, Junbi, Tanni) "
-                               "SELECT ? AS Diary, ? AS Ko, ? AS Meal, ? AS Ry,")
-                    + dish.Data,
-             {diary, Code, meal, code})) {
-        setError(insertLine, q.lastError().text());
+    TKoDishRows::Pasted pasted;
+    TKoDishRows::PasteStep failed = TKoDishRows::psNone;
+    QString err;
+    if (!workRows().pasteDish(code, position, meal, QStringLiteral("Name, Ninzu, Rymemo"), dish, QStringLiteral("w_D_RyTree"), &pasted,
+                              &failed, &err)) {
+        setError(insertLine, err);
         return false;
     }
     if (!tx.commit()) {
@@ -414,15 +424,9 @@ bool TDiKoFile::ChangeTheQuantity(double percent, int meal)
         return false;
     // Lines whose ingredient the master lacks are left as they are; a refuse of 100 % or more is not
     // divided by (the amount to prepare then follows the net amount).
-    QSqlQuery q(connection()->db());
-    const QString sql = QStringLiteral(
-        "UPDATE w_D_Ry_s SET Syoumi = Syoumi * ? / 100.0, "
-        "Junbi = (Syoumi * ? / 100.0) "
-        " / (SELECT CASE WHEN Z.Ref >= 0 AND Z.Ref < 100 THEN (100.0 - Z.Ref) / 100.0 ELSE 1 END FROM QZmst AS Z WHERE Z.PecNo = w_D_Ry_s.PecNo) "
-        " * (SELECT CASE WHEN Z.Wca > 0 THEN 100.0 / Z.Wca ELSE 1 END FROM QZmst AS Z WHERE Z.PecNo = w_D_Ry_s.PecNo) "
-        "WHERE Diary = ? AND Ko = ? AND Meal = ? AND EXISTS (SELECT 1 FROM QZmst AS Z WHERE Z.PecNo = w_D_Ry_s.PecNo)");
-    if (!run(q, sql, {percent, percent, DiaryCode(), Code, meal})) {
-        setError(line, q.lastError().text());
+    QString err;
+    if (!workRows().scaleLines(percent, QStringLiteral("Meal"), meal, &err)) {
+        setError(line, err);
         return false;
     }
     if (!tx.commit()) {

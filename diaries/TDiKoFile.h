@@ -1,10 +1,14 @@
 #pragma once
 
+#include "menus/TKoDishRows.h"
 #include "menus/TKoFile.h"
 
 #include <QDate>
 
+#include <memory>
+
 class TDiFile;
+class TDi_RyouriFiles;
 
 // One day of a diary: a menu whose dishes and lines are keyed by diary and day-menu code (D_Ko,
 // D_Ry, D_Ry_s), edited in the work tables w_D_Ry and w_D_Ry_s. Every change (paste, a dish added,
@@ -22,6 +26,10 @@ public:
     bool DeleteForWorks();
     bool LoadForWorks();
     void Open(QObject *owner) override;
+    // The meal slots and dishes of the day as they stand in the work rows (taken from the stored day
+    // first unless it is open or edited). The caller owns the collection; it must not outlive this day.
+    // nullptr (lastError()) when the work rows cannot be loaded or read.
+    std::unique_ptr<TDi_RyouriFiles> GetRyourifiles(QObject *parent = nullptr);
     // Marks the day deleted; nothing is removed until the diary is saved. Refused while open.
     bool Delete() override;
     void PreSave();
@@ -52,6 +60,8 @@ protected:
     QString kindName() const override { return QStringLiteral("TDiKoFile"); }
 
 private:
+    // The day's dish rows and lines in the work tables.
+    TKoDishRows workRows() const;
     bool deleteWorkRows(const QString &failLine);
     bool useWorkTables() const { return pEdited || Opend; }
     QString diaryName() const;

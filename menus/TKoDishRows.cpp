@@ -15,6 +15,17 @@
 #include <QSqlQuery>
 #include <QSqlRecord>
 
+namespace {
+
+bool bindAll(QSqlQuery &q, const QVariantList &values)
+{
+    for (const QVariant &v : values)
+        q.addBindValue(v);
+    return true;
+}
+
+} // namespace
+
 TKoDishRows::TKoDishRows(VTConnection *con, const QString &dishTable, const QString &lineTable, const QStringList &keyColumns,
                          const QVariantList &keyValues)
     : m_con(con)
@@ -66,7 +77,7 @@ bool TKoDishRows::update(const QString &table, const QString &set, const QString
     return true;
 }
 
-bool TKoDishRows::deleteDish(int code, QString *error) const
+bool TKoDishRows::deleteRows(std::optional<int> code, QString *error) const
 {
     if (!valid()) {
         *error = QStringLiteral("the work tables cannot be written");
@@ -79,13 +90,17 @@ bool TKoDishRows::deleteDish(int code, QString *error) const
     }
     QSqlQuery q(m_con->db());
     for (const auto &[table, column] : {QPair<QString, QString>{m_dishTable, QStringLiteral("Code")}, {m_lineTable, QStringLiteral("Ry")}}) {
-        if (!q.prepare(QStringLiteral("DELETE FROM %1 WHERE %2 AND %3 = ?").arg(table, keyCondition(), column))) {
+        QString sql = QStringLiteral("DELETE FROM %1 WHERE %2").arg(table, keyCondition());
+        if (code)
+            sql += QStringLiteral(" AND %1 = ?").arg(column);
+        if (!q.prepare(sql)) {
             *error = q.lastError().text();
             return false;
         }
         for (const QVariant &v : m_keyValues)
             q.addBindValue(v);
-        q.addBindValue(code);
+        if (code)
+            q.addBindValue(*code);
         if (!q.exec()) {
             *error = q.lastError().text();
             return false;
@@ -96,6 +111,16 @@ bool TKoDishRows::deleteDish(int code, QString *error) const
         return false;
     }
     return true;
+}
+
+bool TKoDishRows::deleteDish(int code, QString *error) const
+{
+    return deleteRows(code, error);
+}
+
+bool TKoDishRows::deleteAll(QString *error) const
+{
+    return deleteRows(std::nullopt, error);
 }
 
 bool TKoDishRows::setSort(int code, int sortNo, bool *found, QString *error) const
@@ -152,6 +177,33 @@ bool TKoDishRows::moveToSlot(int code, int meal, int sortNo, bool *found, QStrin
     return true;
 }
 
+bool TKoDishRows::scaleLines(double percent, const QString &column, int value, QString *error) const
+{
+    if (!valid() || !VTSqlName::isPlain(column)) {
+        *error = QStringLiteral("the work table cannot be written");
+        return false;
+    }
+    // Both right-hand sides read the net amount before the update.
+    QSqlQuery q(m_con->db());
+    if (!q.prepare(QStringLiteral("UPDATE %1 SET Syoumi = ? * %1.Syoumi / 100.0, "
+                                  "Junbi = (? * %1.Syoumi / 100.0) "
+                                  "/ (CASE WHEN Q.Ref >= 0 AND Q.Ref < 100 THEN (100 - Q.Ref) / 100.0 ELSE 1 END) "
+                                  "* (CASE WHEN Q.Wca > 0 THEN 100.0 / Q.Wca ELSE 1 END) "
+                                  "FROM QZmst AS Q WHERE Q.PecNo = %1.PecNo AND %2 AND %1.%3 = ?")
+                       .arg(m_lineTable, keyCondition(m_lineTable), column))) {
+        *error = q.lastError().text();
+        return false;
+    }
+    bindAll(q, {percent, percent});
+    bindAll(q, m_keyValues);
+    q.addBindValue(value);
+    if (!q.exec()) {
+        *error = q.lastError().text();
+        return false;
+    }
+    return true;
+}
+
 bool TKoDishRows::dishCodes(QList<int> *codes, QString *error) const
 {
     if (!valid()) {
@@ -191,17 +243,6 @@ bool TKoDishRows::mealSlots(VTConnection *con, QList<QPair<int, QString>> *out, 
         out->append({q.value(0).toInt(), q.value(1).toString()});
     return true;
 }
-
-namespace {
-
-bool bindAll(QSqlQuery &q, const QVariantList &values)
-{
-    for (const QVariant &v : values)
-        q.addBindValue(v);
-    return true;
-}
-
-} // namespace
 
 bool TKoDishRows::saveDish(int code, const DishRow &row, const TRyData &lines, SaveStep *failed, QString *error) const
 {
@@ -325,20 +366,25 @@ bool TKoDishRows::loadEditLines(int code, TRyData &lines, QString *error) const
 bool TKoDishRows::loadViewLines(const QString &lineView, int owner, int code, std::optional<int> meal, TRyData &lines,
                                 QString *error) const
 {
-    if (!m_con || !VTSqlName::isPlain(lineView)) {
+    if (!valid() || !VTSqlName::isPlain(lineView)) {
         *error = QStringLiteral("the line view cannot be opened");
         return false;
     }
     QSqlQuery q(m_con->db());
     q.setForwardOnly(true);
     QString sql = QStringLiteral("SELECT Code, KoRyCode, Meal, Z_Code, PecNo, Name, Syoumi, Junbi, Tanni, tan, Jyuuryou, Ref, Wca "
-                                 "FROM %1 WHERE Code = ? AND KoRyCode = ?").arg(lineView);
+                                 "FROM %1 WHERE ").arg(lineView);
+    for (qsizetype i = 0; i + 1 < m_keyColumns.size(); ++i)
+        sql += m_keyColumns[i] + QStringLiteral(" = ? AND ");
+    sql += QStringLiteral("Code = ? AND KoRyCode = ?");
     if (meal)
         sql += QStringLiteral(" AND Meal = ?");
     if (!q.prepare(sql + QStringLiteral(" ORDER BY sort_no"))) {
         *error = q.lastError().text();
         return false;
     }
+    for (qsizetype i = 0; i + 1 < m_keyValues.size(); ++i)
+        q.addBindValue(m_keyValues[i]);
     q.addBindValue(owner);
     q.addBindValue(code);
     if (meal)
@@ -491,7 +537,7 @@ QString TKoDishRows::saveFailLine(const QString &kind, SaveStep step, const QStr
 }
 
 bool TKoDishRows::pasteDish(int code, int sortNo, int meal, const QString &infoColumns, const ClipRecord &rec, const QString &view,
-                            Pasted *pasted, PasteStep *failed, QString *error) const
+                            Pasted *pasted, PasteStep *failed, QString *error, const QStringList &storedColumns) const
 {
     *failed = psUnit;
     if (!valid() || !VTSqlName::isPlain(view)) {
@@ -514,9 +560,30 @@ bool TKoDishRows::pasteDish(int code, int sortNo, int meal, const QString &infoC
     const QString keys = m_keyColumns.join(QStringLiteral(", "));
     QSqlQuery q(m_con->db());
     *failed = psInsert;
-    if (!q.prepare(QStringLiteral("INSERT INTO %1 (%2, sort_no, Code, Meal, Mk_Date, %3) SELECT %4, ? AS sort_no, ? AS Code, "
-                                  "? AS Meal, ? AS Mk_Date,").arg(m_dishTable, keys, infoColumns, keyAs.join(QStringLiteral(", ")))
-                   + rec.Info)) {
+    QString insertDish;
+    if (storedColumns.isEmpty()) {
+        insertDish = QStringLiteral("INSERT INTO %1 (%2, sort_no, Code, Meal, Mk_Date, %3) SELECT %4, ? AS sort_no, ? AS Code, "
+                                    "? AS Meal, ? AS Mk_Date,").arg(m_dishTable, keys, infoColumns, keyAs.join(QStringLiteral(", ")))
+                     + rec.Info;
+    } else {
+        // The tail's columns are named by infoColumns, whatever the source calls them.
+        QString tail = rec.Info.trimmed();
+        if (tail.endsWith(u';'))
+            tail.chop(1);
+        QStringList picked;
+        for (const QString &c : storedColumns) {
+            if (!VTSqlName::isPlain(c)) {
+                *error = QStringLiteral("the clipboard entry cannot be pasted");
+                return false;
+            }
+            picked << QStringLiteral("P.") + c;
+        }
+        insertDish = QStringLiteral("WITH P(%1) AS (SELECT %2) INSERT INTO %3 (%4, sort_no, Code, Meal, Mk_Date, %5) "
+                                    "SELECT %6, ? AS sort_no, ? AS Code, ? AS Meal, ? AS Mk_Date, %7 FROM P")
+                         .arg(infoColumns, tail, m_dishTable, keys, storedColumns.join(QStringLiteral(", ")),
+                              keyAs.join(QStringLiteral(", ")), picked.join(QStringLiteral(", ")));
+    }
+    if (!q.prepare(insertDish)) {
         *error = q.lastError().text();
         return false;
     }

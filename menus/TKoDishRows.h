@@ -31,6 +31,8 @@ public:
 
     // Deletes the dish row and its lines together.
     [[nodiscard]] bool deleteDish(int code, QString *error) const;
+    // Deletes every dish row and line of the owner together.
+    [[nodiscard]] bool deleteAll(QString *error) const;
     // Writes the dish's position within its slot. *found false (nothing written) when the dish has no
     // work row yet.
     [[nodiscard]] bool setSort(int code, int sortNo, bool *found, QString *error) const;
@@ -39,6 +41,11 @@ public:
     // Puts the dish and all its lines into another meal slot at position sortNo, together; *found as
     // for setSort.
     [[nodiscard]] bool moveToSlot(int code, int meal, int sortNo, bool *found, QString *error) const;
+    // Scales the net amounts of the owner's lines whose column (Ry: one dish; Meal: one meal slot)
+    // holds value to percent %, and recomputes their amounts to prepare by the refuse and cooking
+    // ratios (QZmst); lines whose ingredient the master lacks stay as they are. A refuse ratio outside
+    // 0..99.99 is not applied (100 would divide by zero).
+    [[nodiscard]] bool scaleLines(double percent, const QString &column, int value, QString *error) const;
     // What a dish row holds besides its keys and code. kijun is written only where the dish has a
     // base weight (a food of a set menu).
     struct DishRow
@@ -69,13 +76,17 @@ public:
     // Pastes a copied dish (its clipboard tails, whose Info tail yields infoColumns) as dish code at
     // position sortNo in slot meal, then reads name, date and memo back through view; one unit, so a
     // source deleted since it was copied, or a row that cannot be read back, leaves nothing behind.
+    // When storedColumns is given, only those of infoColumns are written (a food's base weight has no
+    // place in a day's dish row).
     [[nodiscard]] bool pasteDish(int code, int sortNo, int meal, const QString &infoColumns, const ClipRecord &rec,
-                                 const QString &view, Pasted *pasted, PasteStep *failed, QString *error) const;
+                                 const QString &view, Pasted *pasted, PasteStep *failed, QString *error,
+                                 const QStringList &storedColumns = {}) const;
     // The dish's lines for an editor: every line whose ingredient exists, in order; a line whose unit
     // is gone is kept and marked (no unit name, 0 g per unit), so that a save does not drop it unseen.
     [[nodiscard]] bool loadEditLines(int code, TRyData &lines, QString *error) const;
     // The dish's lines through the line view lineView (columns Code = owner, KoRyCode = dish, ...),
-    // restricted to the slot meal when given.
+    // restricted to the slot meal when given. The key columns before the owner's (a day menu's
+    // Diary) are columns of the view too and restrict it by their own names.
     [[nodiscard]] bool loadViewLines(const QString &lineView, int owner, int code, std::optional<int> meal, TRyData &lines,
                                      QString *error) const;
     // Reads servings, position, memo, base weight (when kijun is given) and the values per serving of
@@ -98,6 +109,8 @@ public:
     [[nodiscard]] static bool mealSlots(VTConnection *con, QList<QPair<int, QString>> *out, QString *error);
 
 private:
+    // The owner's rows of both work tables, those of the dish code only when given, as one unit.
+    bool deleteRows(std::optional<int> code, QString *error) const;
     bool update(const QString &table, const QString &set, const QString &keyColumn, const QVariantList &setValues, int code,
                 int *rows, QString *error) const;
     VTConnection *m_con;

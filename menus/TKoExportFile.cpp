@@ -34,48 +34,21 @@ QByteArray TKoExportFile::toBytes() const
         out.append(char(tagLine));
         out.append(l.toBytes());
     }
-    for (const TZaiRecord &z : zai) {
-        out.append(char(tagZai));
-        out.append(z.toBytes());
-    }
-    for (const TtanRecord &t : tan) {
-        out.append(char(tagTan));
-        out.append(t.toBytes());
-    }
+    appendIngredients(out, zai, tan, char(tagZai), char(tagTan));
     return out;
-}
-
-QString TKoExportFile::refusalMessage() const
-{
-    switch (m_refusal) {
-    case rfNone: return QString();
-    case rfOlderVersion: return VTMessages::Msg49;
-    case rfNewerVersion: return VTMessages::Msg50;
-    case rfNotAMenuFile: break;
-    }
-    return VTMessages::Msg41;
-}
-
-bool TKoExportFile::refuse(Refusal why, const QString &detail)
-{
-    m_refusal = why;
-    m_error = detail;
-    return false;
 }
 
 bool TKoExportFile::readFile(const QString &path)
 {
     QByteArray bytes;
-    QString why;
-    if (!VTExportFileReader::readBytes(path, &bytes, &why))
-        return refuse(rfNotAMenuFile, why);
+    if (!readBytes(path, &bytes))
+        return false;
     return parse(bytes);
 }
 
 bool TKoExportFile::parse(const QByteArray &bytes)
 {
-    m_refusal = rfNone;
-    m_error.clear();
+    clearRefusal();
     hasInfo = false;
     info = TKoInfoRecord();
     dishes.clear();
@@ -83,19 +56,8 @@ bool TKoExportFile::parse(const QByteArray &bytes)
     zai.clear();
     tan.clear();
 
-    QString why;
-    switch (VTImportServices::CheckExportHeader(bytes, &header, &why)) {
-    case VTImportServices::hcOk:
-        break;
-    case VTImportServices::hcOlderVersion:
-        return refuse(rfOlderVersion, why);
-    case VTImportServices::hcNewerVersion:
-        return refuse(rfNewerVersion, why);
-    case VTImportServices::hcNotOurs:
-        return refuse(rfNotAMenuFile, why);
-    }
-    if (header.type != ftMenu)
-        return refuse(rfNotAMenuFile, QStringLiteral("a document of type %1, not a menu").arg(header.type));
+    if (!checkHeader(bytes, &header, ftMenu, QStringLiteral("a menu")))
+        return false;
 
     VTExportFileReader reader(recordSizes());
     if (!reader.parse(bytes))

@@ -3,6 +3,7 @@
 #include "documents/TZaiRecord.h"
 #include "documents/TtanRecord.h"
 #include "documents/VTExportHeader.h"
+#include "menus/TKoExportRefusal.h"
 #include "menus/TKoRecords.h"
 
 #include <QByteArray>
@@ -13,16 +14,11 @@
 // dishes (tag 1), their lines (tag 2), the ingredients (tag 3) and their units (tag 4). toBytes()
 // writes them in that order; parse() reads a file from untrusted bytes, without a database (the import
 // and any other reader of these files start from it).
-class TKoExportFile
+class TKoExportFile : public TKoExportRefusal
 {
 public:
-    // Why a file was refused: the fixed message the window shows for it.
-    enum Refusal {
-        rfNone,
-        rfNotAMenuFile, // another program, another kind of document, or damaged (message 41)
-        rfOlderVersion, // message 49
-        rfNewerVersion  // message 50
-    };
+    // Another program, another kind of document, or damaged (message 41).
+    static constexpr Refusal rfNotAMenuFile = rfNotOurFile;
 
     VTExportHeader header;
     bool hasInfo = false;
@@ -43,15 +39,6 @@ public:
     bool parse(const QByteArray &bytes);
     bool readFile(const QString &path);
 
-    Refusal refusal() const { return m_refusal; }
-    // The fixed message for the user (41, 49 or 50).
-    QString refusalMessage() const;
-    // What exactly is wrong, for the log and the command line.
-    QString error() const { return m_error; }
-
 private:
-    bool refuse(Refusal why, const QString &detail);
     bool check();
-    Refusal m_refusal = rfNone;
-    QString m_error;
 };

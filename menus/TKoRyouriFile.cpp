@@ -70,8 +70,8 @@ std::unique_ptr<ClipRecord> TKoRyouriFile::SendData() const
 
 bool TKoRyouriFile::DeleteData()
 {
-    const QString connLine = QStringLiteral("TKoRyouriFile[") + Name + QStringLiteral("]-DeleteQueryExeCute-ADOConnection ERR!");
-    const QString execLine = QStringLiteral("TKoRyouriFile[") + Name + QStringLiteral("]-DeleteQueryExeCute-ADOCommandExecute ERR!");
+    const QString connLine = kindName() + QStringLiteral("[") + Name + QStringLiteral("]-DeleteQueryExeCute-ADOConnection ERR!");
+    const QString execLine = kindName() + QStringLiteral("[") + Name + QStringLiteral("]-DeleteQueryExeCute-ADOCommandExecute ERR!");
     if (isFolderLike()) {
         m_lastError = QStringLiteral("a meal slot is not one of the menu's dishes");
         return false;
@@ -112,7 +112,7 @@ bool TKoRyouriFile::LoadEditLines(TRyData &lines)
 
 bool TKoRyouriFile::SaveLines(const TRyData &lines, const QString &servingsText)
 {
-    const QString writeDish = QStringLiteral("TKoRyouriFile.Save-[") + DataTbl + QStringLiteral("]Write-Error");
+    const QString writeDish = kindName() + QStringLiteral(".Save-[") + DataTbl + QStringLiteral("]Write-Error");
     if (isFolderLike()) {
         m_lastError = QStringLiteral("a meal slot is not one of the menu's dishes");
         return false;
@@ -135,7 +135,7 @@ bool TKoRyouriFile::SaveLines(const TRyData &lines, const QString &servingsText)
     QString err;
     const TKoDishRows r = rows();
     if (!r.saveDish(Code, row, lines, &failed, &err)) {
-        setError(r.saveFailLine(QStringLiteral("TKoRyouriFile"), failed, Name), err);
+        setError(r.saveFailLine(kindName(), failed, Name), err);
         return false;
     }
     Mk_Date = VTDbDate::parse(VTDbDate::text(row.mkDate));
@@ -229,8 +229,8 @@ bool TKoRyouriFile::setFolder(TVTFile *folder)
 
 bool TKoRyouriFile::ReceiveDB(TVTFile *recFolder, const ClipRecord &rec)
 {
-    const QString connLine = QStringLiteral("TKoRyouriFile.ReceiveDB-DBConnection-Error");
-    const QString insertLine = QStringLiteral("TKoRyouriFile.ReceiveDB--InsertQueryExecute-ADOCommandExecute ERR!");
+    const QString connLine = kindName() + QStringLiteral(".ReceiveDB-DBConnection-Error");
+    const QString insertLine = kindName() + QStringLiteral(".ReceiveDB--InsertQueryExecute-ADOCommandExecute ERR!");
     const int meal = recFolder ? recFolder->FileCode() : ParentFile;
     if (meal == 0) {
         setError(insertLine, QStringLiteral("a dish of a menu goes into a meal slot"));
@@ -241,16 +241,16 @@ bool TKoRyouriFile::ReceiveDB(TVTFile *recFolder, const ClipRecord &rec)
     TKoDishRows::Pasted pasted;
     TKoDishRows::PasteStep failed = TKoDishRows::psNone;
     QString err;
-    if (!rows().pasteDish(Code, Sort, meal, info, rec, TblName, &pasted, &failed, &err)) {
+    if (!rows().pasteDish(Code, Sort, meal, info, rec, TblName, &pasted, &failed, &err, storedInfoColumns())) {
         switch (failed) {
         case TKoDishRows::psUnit:
             setError(connLine, err);
             break;
         case TKoDishRows::psOpen:
-            setError(QStringLiteral("TKoRyouriFile.ReceiveDB--ADODataSet[") + TblName + QStringLiteral("]Open ERR!"), err);
+            setError(kindName() + QStringLiteral(".ReceiveDB--ADODataSet[") + TblName + QStringLiteral("]Open ERR!"), err);
             break;
         case TKoDishRows::psRead:
-            setError(QStringLiteral("TKoRyouriFile.ReceiveDB--ADODataSet[") + TblName + QStringLiteral("]Reading ERR!"), err);
+            setError(kindName() + QStringLiteral(".ReceiveDB--ADODataSet[") + TblName + QStringLiteral("]Reading ERR!"), err);
             break;
         default:
             setError(insertLine, err);
@@ -272,8 +272,8 @@ bool TKoRyouriFile::ReceiveDB(TVTFile *recFolder, const ClipRecord &rec)
 
 bool TKoRyouriFile::RefreshNutrition()
 {
-    const QString openLine = QStringLiteral("TKoRyouriFile.RefreshNutrition-ADODataSet[") + TblName + QStringLiteral("]Open ERR!");
-    const QString readLine = QStringLiteral("TKoRyouriFile.RefreshNutrition-ADODataSet[") + TblName + QStringLiteral("]Reading ERR!");
+    const QString openLine = kindName() + QStringLiteral(".RefreshNutrition-ADODataSet[") + TblName + QStringLiteral("]Open ERR!");
+    const QString readLine = kindName() + QStringLiteral(".RefreshNutrition-ADODataSet[") + TblName + QStringLiteral("]Reading ERR!");
     if (FType <= ftFolder || isFolderLike())
         return true;
     bool found = false;

@@ -52,8 +52,14 @@ public:
     bool InsertCalcTable() override;
 
 protected:
-    TKoDishRows rows() const;
-    void markEdited();
+    // The dish's work rows, keyed as the owner keys them (a menu by Ko; a diary's day by Diary and Ko).
+    virtual TKoDishRows rows() const;
+    // Marks the owner edited after a change of the work rows.
+    virtual void markEdited();
+    // The class name the failure lines of this kind begin with.
+    virtual QString kindName() const { return QStringLiteral("TKoRyouriFile"); }
+    // The columns of a pasted source's Info tail this dish row stores; empty: all of them.
+    virtual QStringList storedInfoColumns() const { return {}; }
     int menuCode() const;
 
     TKoFile *Ko;

@@ -37,7 +37,12 @@ TVTFile *TKo_RyouriFiles::CreateItem(const TFileInfo &info)
     }
     if (i.FileType == ftRoot)
         i.SortNo = 0;
-    return new TKoRyouriFile(i, m_ko);
+    return NewDish(i);
+}
+
+TVTFile *TKo_RyouriFiles::NewDish(const TFileInfo &info)
+{
+    return new TKoRyouriFile(info, m_ko);
 }
 
 TVTFile *TKo_RyouriFiles::CreateNewItem(TVTFile *parent)
@@ -158,6 +163,11 @@ void TKo_RyouriFiles::ResetSort(TVTFile *item, int value)
         dish->KeepSort(value);
 }
 
+TKoDishRows TKo_RyouriFiles::ownerRows() const
+{
+    return TKoDishRows(m_con, InfoTbl, m_ko ? m_ko->WorkTbl_s() : QString(), {QStringLiteral("Ko")}, {m_ko ? m_ko->FileCode() : 0});
+}
+
 int TKo_RyouriFiles::NewCode()
 {
     QSet<int> used;
@@ -165,17 +175,13 @@ int TKo_RyouriFiles::NewCode()
         for (const TVTFile *f : *list)
             if (f)
                 used.insert(f->FileCode());
-    if (m_con && m_ko && VTSqlName::isPlain(InfoTbl)) {
-        QSqlQuery q(m_con->db());
-        q.setForwardOnly(true);
-        q.prepare(QStringLiteral("SELECT Code FROM %1 WHERE Ko = ?").arg(InfoTbl));
-        q.addBindValue(m_ko->FileCode());
-        if (q.exec()) {
-            while (q.next())
-                used.insert(q.value(0).toInt());
-        } else {
+    if (m_con && m_ko) {
+        QList<int> codes;
+        QString err;
+        if (ownerRows().dishCodes(&codes, &err))
+            used.unite(QSet<int>(codes.cbegin(), codes.cend()));
+        else
             VTErr::log(QStringLiteral("TVTFiles.NewCode-[") + InfoTbl + QStringLiteral("]Open ERR!"));
-        }
     }
     int c = 15;
     while (used.contains(c))
@@ -286,6 +292,39 @@ bool TKo_RyouriFiles::SortNoSwap(TVTFile *item1, TVTFile *item2)
         tx.rollback();
         ResetSort(item1, s1);
         ResetSort(item2, s2);
+        return false;
+    }
+    return true;
+}
+
+bool TKo_RyouriFiles::CloseGaps(TVTFile *folder)
+{
+    if (!folder)
+        return false;
+    QList<TVTFile *> dishes;
+    for (TVTFile *f : SortedItems())
+        if (f->FolderCode() == folder->FileCode())
+            dishes.append(f);
+    QList<int> before;
+    for (const TVTFile *f : std::as_const(dishes))
+        before.append(SortOf(f));
+    VTTransaction tx(m_con);
+    if (!tx.ok()) {
+        m_lastError = tx.error();
+        return false;
+    }
+    for (qsizetype i = 0; i < dishes.size(); ++i) {
+        if (before[i] != int(i) + 1 && !WriteSortNo(dishes[i], int(i) + 1)) {
+            tx.rollback();
+            for (qsizetype k = 0; k < dishes.size(); ++k)
+                ResetSort(dishes[k], before[k]);
+            return false;
+        }
+    }
+    if (!tx.commit()) {
+        m_lastError = tx.error();
+        for (qsizetype k = 0; k < dishes.size(); ++k)
+            ResetSort(dishes[k], before[k]);
         return false;
     }
     return true;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "dishes/TRyouriFiles.h"
+#include "menus/TKoDishRows.h"
 
 class TKoFile;
 
@@ -23,6 +24,7 @@ public:
 
     TKoFile *ParentKo() const { return m_ko; }
 
+    // The table names of the owner's work rows on info, then the dish of this kind (NewDish).
     TVTFile *CreateItem(const TFileInfo &info) override;
     // A new, unsaved dish at the end of the meal slot parent; nullptr when parent is not a slot.
     TVTFile *CreateNewItem(TVTFile *parent) override;
@@ -46,6 +48,8 @@ public:
     virtual bool SortNoDown(TVTFile *item);
     // Exchanges the positions of two dishes as one unit; nothing for the same dish or the root.
     virtual bool SortNoSwap(TVTFile *item1, TVTFile *item2);
+    // Numbers the dishes of folder 1, 2, 3 ... in their order, as one unit (after a dish left it).
+    bool CloseGaps(TVTFile *folder);
 
     // The stored dishes (not the root, not the slots, not the unsaved ones) in position order (all
     // slots together).
@@ -58,7 +62,11 @@ public:
     QList<TVTFile *> DishesOf(const TVTFile *slot) const;
 
 protected:
+    // The dish object of this kind of menu for a row whose table names are set.
+    virtual TVTFile *NewDish(const TFileInfo &info);
     void PrepareRowRead(const QSqlRecord &columns) override;
+    // The owner's dish rows in the work tables (a menu's keyed by Ko), for the codes in use.
+    virtual TKoDishRows ownerRows() const;
     // True when the collection shows meal slots (a set menu's foods hang under the root).
     virtual bool hasMealSlots() const { return true; }
     int SortOf(const TVTFile *item) const;

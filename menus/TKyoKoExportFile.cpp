@@ -58,48 +58,21 @@ QByteArray TKyoKoExportFile::toBytes() const
         out.append(char(tagLine));
         out.append(l.toBytes());
     }
-    for (const TZaiRecord &z : zai) {
-        out.append(char(tagZai));
-        out.append(z.toBytes());
-    }
-    for (const TtanRecord &t : tan) {
-        out.append(char(tagTan));
-        out.append(t.toBytes());
-    }
+    appendIngredients(out, zai, tan, char(tagZai), char(tagTan));
     return out;
-}
-
-QString TKyoKoExportFile::refusalMessage() const
-{
-    switch (m_refusal) {
-    case rfNone: return QString();
-    case rfOlderVersion: return VTMessages::Msg49;
-    case rfNewerVersion: return VTMessages::Msg50;
-    case rfNotASetMenuFile: break;
-    }
-    return VTMessages::Msg41;
-}
-
-bool TKyoKoExportFile::refuse(Refusal why, const QString &detail)
-{
-    m_refusal = why;
-    m_error = detail;
-    return false;
 }
 
 bool TKyoKoExportFile::readFile(const QString &path)
 {
     QByteArray bytes;
-    QString why;
-    if (!VTExportFileReader::readBytes(path, &bytes, &why))
-        return refuse(rfNotASetMenuFile, why);
+    if (!readBytes(path, &bytes))
+        return false;
     return parse(bytes);
 }
 
 bool TKyoKoExportFile::parse(const QByteArray &bytes)
 {
-    m_refusal = rfNone;
-    m_error.clear();
+    clearRefusal();
     hasInfo = false;
     info = TKyoKoInfoRecord();
     foods.clear();
@@ -107,19 +80,8 @@ bool TKyoKoExportFile::parse(const QByteArray &bytes)
     zai.clear();
     tan.clear();
 
-    QString why;
-    switch (VTImportServices::CheckExportHeader(bytes, &header, &why)) {
-    case VTImportServices::hcOk:
-        break;
-    case VTImportServices::hcOlderVersion:
-        return refuse(rfOlderVersion, why);
-    case VTImportServices::hcNewerVersion:
-        return refuse(rfNewerVersion, why);
-    case VTImportServices::hcNotOurs:
-        return refuse(rfNotASetMenuFile, why);
-    }
-    if (header.type != ftKyoMenu)
-        return refuse(rfNotASetMenuFile, QStringLiteral("a document of type %1, not a set menu").arg(header.type));
+    if (!checkHeader(bytes, &header, ftKyoMenu, QStringLiteral("a set menu")))
+        return false;
 
     VTExportFileReader reader(recordSizes());
     if (!reader.parse(bytes))

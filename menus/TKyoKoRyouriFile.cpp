@@ -11,30 +11,14 @@
 #include "documents/VTCatalogue.h"
 #include "documents/VTDbDate.h"
 #include "documents/VTSqlName.h"
-#include "documents/VTTransaction.h"
 #include "menus/TKo_RyouriFiles.h"
 #include "menus/TKyoKoFile.h"
 
 #include <QLocale>
 #include <QSaveFile>
-#include <QSqlError>
-#include <QSqlQuery>
 #include <QSqlRecord>
 
 #include <cmath>
-
-namespace {
-
-bool run(QSqlQuery &q, const QString &sql, const QVariantList &binds)
-{
-    if (!q.prepare(sql))
-        return false;
-    for (const QVariant &b : binds)
-        q.addBindValue(b);
-    return q.exec();
-}
-
-} // namespace
 
 TKyoKoRyouriFile::TKyoKoRyouriFile(const TFileInfo &info, TKyoKoFile *ko)
     : TKyoRyouriFile(info)
@@ -380,30 +364,14 @@ bool TKyoKoRyouriFile::ChangeTheQuantity(int parcent)
         m_lastError = QStringLiteral("%1 % would leave no amounts").arg(parcent);
         return false;
     }
-    if (FType <= ftFolder || !connection() || !VTSqlName::isPlain(DataTbl_s)) {
+    if (FType <= ftFolder || !connection()) {
         setError(failLine, QStringLiteral("the work table cannot be written"));
         return false;
     }
-    VTTransaction tx(connection());
-    if (!tx.ok()) {
-        setError(failLine, tx.error());
-        return false;
-    }
-    // Both right-hand sides read the net amount before the update. A refuse ratio outside 0..99.99
-    // is not applied (100 would divide by zero), as the amount rules say.
-    const QString S = DataTbl_s;
-    QSqlQuery q(connection()->db());
-    if (!run(q, QStringLiteral("UPDATE %1 SET Syoumi = ? * %1.Syoumi / 100.0, "
-                               "Junbi = (? * %1.Syoumi / 100.0) "
-                               "/ (CASE WHEN Q.Ref >= 0 AND Q.Ref < 100 THEN (100 - Q.Ref) / 100.0 ELSE 1 END) "
-                               "* (CASE WHEN Q.Wca > 0 THEN 100.0 / Q.Wca ELSE 1 END) "
-                               "FROM QZmst AS Q WHERE Q.PecNo = %1.PecNo AND %1.Ko = ? AND %1.Ry = ?").arg(S),
-             {parcent, parcent, setMenuCode(), Code})) {
-        setError(failLine, q.lastError().text());
-        return false;
-    }
-    if (!tx.commit()) {
-        setError(failLine, tx.error());
+    // The rule of the amounts to prepare is the one a day's meal is scaled by.
+    QString err;
+    if (!rows().scaleLines(parcent, QStringLiteral("Ry"), Code, &err)) {
+        setError(failLine, err);
         return false;
     }
     markEdited();

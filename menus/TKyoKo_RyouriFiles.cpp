@@ -18,18 +18,9 @@ TKyoKo_RyouriFiles::TKyoKo_RyouriFiles(VTConnection *con, const QString &db, con
     OpenIconIndex = 8;
 }
 
-TVTFile *TKyoKo_RyouriFiles::CreateItem(const TFileInfo &info)
+TVTFile *TKyoKo_RyouriFiles::NewDish(const TFileInfo &info)
 {
-    TFileInfo i = info;
-    i.InfoTbl = InfoTbl;
-    i.TblName = TblName;
-    if (m_kyoKo) {
-        i.DataTbl = m_kyoKo->WorkTbl();
-        i.DataTbl_s = m_kyoKo->WorkTbl_s();
-    }
-    if (i.FileType == ftRoot)
-        i.SortNo = 0;
-    return new TKyoKoRyouriFile(i, m_kyoKo);
+    return new TKyoKoRyouriFile(info, m_kyoKo);
 }
 
 TVTFile *TKyoKo_RyouriFiles::CreateNewItem(TVTFile *parent)

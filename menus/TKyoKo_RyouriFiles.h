@@ -18,7 +18,6 @@ public:
 
     TKyoKoFile *ParentKyoKo() const { return m_kyoKo; }
 
-    TVTFile *CreateItem(const TFileInfo &info) override;
     // A new, unsaved food at the end of the set menu (under the root whatever parent is given).
     TVTFile *CreateNewItem(TVTFile *parent) override;
     // One food per work row: servings, base weight, position, memo and the values per serving. A row
@@ -33,6 +32,7 @@ public:
     QList<TKyoKoRyouriFile *> Foods() const;
 
 protected:
+    TVTFile *NewDish(const TFileInfo &info) override;
     bool hasMealSlots() const override { return false; }
 
 private:

@@ -1,6 +1,7 @@
 #!/usr/bin/env python3
 """Writes data/views/50_menus.sql: the menu and set-menu library view Ko_LibTree, the view of the dishes
-and meal slots of the menus and set menus being edited w_Ko_Lib_RyTree, their line view Load_w_Ko_Lib_Ry_s and the ratio view QZmst.
+and meal slots of the menus and set menus being edited w_Ko_Lib_RyTree, their line view Load_w_Ko_Lib_Ry_s, the ratio view QZmst,
+and the same two views over the day menus of the diaries being edited, w_D_RyTree and Load_w_D_Ry_s.
 
 The 61 nutrient columns are spelled out because a saved view is static SQL. Run it again when the
 column list in core/NutrientColumns.h changes:
@@ -10,6 +11,55 @@ column list in core/NutrientColumns.h changes:
 import sys
 
 from nutrient_columns import ROOT, nutrient_columns
+
+
+def tree_view(w, cols, name, dish_table, line_table, keys, with_kijun):
+    """The meal slots and the dish rows of a work table, keyed by keys (the owner's columns)."""
+    kijun = " 0 AS kijun," if with_kijun else ""
+    slot_keys = "".join("0 AS %s, " % k for k in keys)
+    w("CREATE TEMP VIEW IF NOT EXISTS %s AS" % name)
+    w("SELECT %sM.Code AS Code, M.Name AS Name, NULL AS Mk_Date, 6 AS Type, 0 AS Parent, 0 AS Meal," % slot_keys)
+    w("       0 AS sort_no, '' AS Rymemo, 0 AS Ninzu,%s" % kijun)
+    w(",\n".join("       0 AS %s" % c for c in cols))
+    w("FROM Meal AS M")
+    w("WHERE M.Code <> 0")
+    w("UNION ALL")
+    w("SELECT %sW.Code AS Code, W.Name AS Name, W.Mk_Date AS Mk_Date," % "".join("W.%s AS %s, " % (k, k) for k in keys))
+    w("       CASE WHEN COALESCE(W.Meal, 0) <> 0 THEN 4 ELSE 8 END AS Type,")
+    w("       COALESCE(W.Meal, 0) AS Parent, COALESCE(W.Meal, 0) AS Meal, COALESCE(W.sort_no, 0) AS sort_no,")
+    w("       COALESCE(W.Rymemo, '') AS Rymemo, COALESCE(W.Ninzu, 0) AS Ninzu,%s"
+      % (" COALESCE(W.kijun, 0) AS kijun," if with_kijun else ""))
+    lines = []
+    for c in cols:
+        lines.append("       COALESCE(SUM(S.Syoumi * T.jyuuryou * Z.%s), 0) / 100.0"
+                     " / (CASE WHEN W.Ninzu >= 1 THEN W.Ninzu ELSE 1 END) AS %s" % (c, c))
+    w(",\n".join(lines))
+    w("FROM %s AS W" % dish_table)
+    w("LEFT JOIN %s AS S ON %s AND S.Ry = W.Code AND S.Meal = W.Meal"
+      % (line_table, " AND ".join("S.%s = W.%s" % (k, k) for k in keys)))
+    w("LEFT JOIN tan_m AS T ON T.PecNo = S.PecNo AND T.tan_cd = S.Tanni")
+    w("LEFT JOIN Zmst AS Z ON Z.PecNo = S.PecNo")
+    w("GROUP BY %s, W.Code" % ", ".join("W.%s" % k for k in keys))
+    w("ORDER BY %s, sort_no, Code;" % ", ".join(keys))
+
+
+def load_view(w, name, dish_table, line_table, keys):
+    """The lines of the dishes of a work table with their units and ingredients, in their order."""
+    owner = keys[-1]
+    w("CREATE TEMP VIEW IF NOT EXISTS %s AS" % name)
+    if len(keys) == 1:
+        w("SELECT W.%s AS Code, W.Code AS KoRyCode, S.Meal AS Meal, S.sort_no AS sort_no, Zmst.Code AS Z_Code," % owner)
+    else:
+        w("SELECT %sS.Ry AS Ry, W.%s AS Code, W.Code AS KoRyCode, S.Meal AS Meal, S.sort_no AS sort_no, Zmst.Code AS Z_Code,"
+          % ("".join("S.%s AS %s, " % (k, k) for k in keys), owner))
+    w("       S.PecNo AS PecNo, Zmst.Name AS Name, S.Syoumi AS Syoumi, S.Junbi AS Junbi, S.Tanni AS Tanni,")
+    w("       tan_m.tan AS tan, tan_m.jyuuryou AS Jyuuryou, Zmst.Ref AS Ref, Zmst.Wca AS Wca")
+    w("FROM %s AS S" % line_table)
+    w("INNER JOIN %s AS W ON %s AND W.Code = S.Ry AND W.Meal = S.Meal"
+      % (dish_table, " AND ".join("W.%s = S.%s" % (k, k) for k in keys)))
+    w("INNER JOIN tan_m ON S.Tanni = tan_m.tan_cd AND S.PecNo = tan_m.PecNo")
+    w("INNER JOIN Zmst ON S.PecNo = Zmst.PecNo")
+    w("ORDER BY %s, S.Ry, S.sort_no;" % ", ".join("S.%s" % k for k in keys))
 
 
 def main():
@@ -32,47 +82,29 @@ def main():
     w("-- root. Every nutrient column holds the dish's value per serving, computed as Ry_LibTree does for")
     w("-- a food of the library: a line whose unit or ingredient is missing from the master adds nothing,")
     w("-- servings below 1 count as 1, and nothing of a dish row reads as NULL.")
-    w("CREATE TEMP VIEW IF NOT EXISTS w_Ko_Lib_RyTree AS")
-    w("SELECT 0 AS Ko, M.Code AS Code, M.Name AS Name, NULL AS Mk_Date, 6 AS Type, 0 AS Parent, 0 AS Meal,")
-    w("       0 AS sort_no, '' AS Rymemo, 0 AS Ninzu, 0 AS kijun,")
-    w(",\n".join("       0 AS %s" % c for c in cols))
-    w("FROM Meal AS M")
-    w("WHERE M.Code <> 0")
-    w("UNION ALL")
-    w("SELECT W.Ko AS Ko, W.Code AS Code, W.Name AS Name, W.Mk_Date AS Mk_Date,")
-    w("       CASE WHEN COALESCE(W.Meal, 0) <> 0 THEN 4 ELSE 8 END AS Type,")
-    w("       COALESCE(W.Meal, 0) AS Parent, COALESCE(W.Meal, 0) AS Meal, COALESCE(W.sort_no, 0) AS sort_no,")
-    w("       COALESCE(W.Rymemo, '') AS Rymemo, COALESCE(W.Ninzu, 0) AS Ninzu, COALESCE(W.kijun, 0) AS kijun,")
-    lines = []
-    for c in cols:
-        lines.append("       COALESCE(SUM(S.Syoumi * T.jyuuryou * Z.%s), 0) / 100.0"
-                     " / (CASE WHEN W.Ninzu >= 1 THEN W.Ninzu ELSE 1 END) AS %s" % (c, c))
-    w(",\n".join(lines))
-    w("FROM w_Ko_Lib_Ry AS W")
-    w("LEFT JOIN w_Ko_Lib_Ry_s AS S ON S.Ko = W.Ko AND S.Ry = W.Code AND S.Meal = W.Meal")
-    w("LEFT JOIN tan_m AS T ON T.PecNo = S.PecNo AND T.tan_cd = S.Tanni")
-    w("LEFT JOIN Zmst AS Z ON Z.PecNo = S.PecNo")
-    w("GROUP BY W.Ko, W.Code")
-    w("ORDER BY Ko, sort_no, Code;")
+    tree_view(w, cols, "w_Ko_Lib_RyTree", "w_Ko_Lib_Ry", "w_Ko_Lib_Ry_s", ["Ko"], with_kijun=True)
     w("")
     w("-- Load_w_Ko_Lib_Ry_s: the lines of a food of a set menu being edited, in their order, in the")
     w("-- line's unit, with the unit's name and grams per unit and the ingredient's current food number,")
     w("-- name, refuse and cooking ratios. Code is the set menu, KoRyCode the food. Lines without their")
     w("-- food row, unit row or ingredient are left out.")
-    w("CREATE TEMP VIEW IF NOT EXISTS Load_w_Ko_Lib_Ry_s AS")
-    w("SELECT W.Ko AS Code, W.Code AS KoRyCode, S.Meal AS Meal, S.sort_no AS sort_no, Zmst.Code AS Z_Code,")
-    w("       S.PecNo AS PecNo, Zmst.Name AS Name, S.Syoumi AS Syoumi, S.Junbi AS Junbi, S.Tanni AS Tanni,")
-    w("       tan_m.tan AS tan, tan_m.jyuuryou AS Jyuuryou, Zmst.Ref AS Ref, Zmst.Wca AS Wca")
-    w("FROM w_Ko_Lib_Ry_s AS S")
-    w("INNER JOIN w_Ko_Lib_Ry AS W ON W.Ko = S.Ko AND W.Code = S.Ry AND W.Meal = S.Meal")
-    w("INNER JOIN tan_m ON S.Tanni = tan_m.tan_cd AND S.PecNo = tan_m.PecNo")
-    w("INNER JOIN Zmst ON S.PecNo = Zmst.PecNo")
-    w("ORDER BY S.Ko, S.Ry, S.sort_no;")
+    load_view(w, "Load_w_Ko_Lib_Ry_s", "w_Ko_Lib_Ry", "w_Ko_Lib_Ry_s", ["Ko"])
     w("")
     w("-- QZmst: refuse and cooking ratios per ingredient, for rescaling amounts to prepare.")
     w("CREATE TEMP VIEW IF NOT EXISTS QZmst AS")
     w("SELECT Zmst.PecNo AS PecNo, Zmst.Ref AS Ref, Zmst.Wca AS Wca")
     w("FROM Zmst;")
+    w("")
+    w("-- w_D_RyTree: the dishes of the day menus of the diaries being edited, and the meal slots, as")
+    w("-- w_Ko_Lib_RyTree with the diary as a key. One row per meal slot (Diary 0, Ko 0, Meal 0, Type 6):")
+    w("-- a day's collection reads the rows of Diary 0 and Ko 0 and those of its own diary and day. One row")
+    w("-- per dish row of the work table (Type 4, under its slot) with its values per serving.")
+    tree_view(w, cols, "w_D_RyTree", "w_D_Ry", "w_D_Ry_s", ["Diary", "Ko"], with_kijun=False)
+    w("")
+    w("-- Load_w_D_Ry_s: the lines of a dish of a day menu being edited, as Load_w_Ko_Lib_Ry_s; Diary, Ko,")
+    w("-- Meal and Ry are the filter columns (Code and KoRyCode repeat Ko and Ry, as the menu's view names")
+    w("-- them).")
+    load_view(w, "Load_w_D_Ry_s", "w_D_Ry", "w_D_Ry_s", ["Diary", "Ko"])
     sys.stdout.write("\n".join(out) + "\n")
 
 

@@ -1,6 +1,7 @@
-// diary: the diary library without a window (list, show, new, add, copy, delete, calc, report). A
-// change to a day is made in its work rows, as the day-menu window would make it, and then the
-// diary is saved with every changed day in one transaction.
+// diary: the diary library without a window (list, show, new, add, copy, delete, paste, scale, move,
+// up, down, rename, calc, report). A change to a day is made in its work rows, as the day-menu window
+// would make it, and then the diary is saved with every changed day in one transaction. Days are
+// named by their date, dishes by their code within the day.
 
 #include "CliCalcTables.h"
 #include "CliCommands.h"
@@ -15,6 +16,8 @@
 #include "diaries/TDiFiles.h"
 #include "diaries/TDiKoFile.h"
 #include "diaries/TDiKoFiles.h"
+#include "diaries/TDiRyouriFile.h"
+#include "diaries/TDi_RyouriFiles.h"
 #include "diaries/TDiaryPeriod.h"
 #include "documents/TVTClipBord.h"
 #include "documents/VTDbDate.h"
@@ -28,6 +31,7 @@
 #include <QSqlError>
 #include <QSqlQuery>
 
+#include <cmath>
 #include <memory>
 
 namespace {
@@ -269,11 +273,266 @@ int cmdCopy(CliContext &ctx, DiaryLib &lib)
     return 0;
 }
 
+// One day of a diary named on the command line, with the collection of the diary's days it lives in.
+struct DayArg
+{
+    TDiFile *diary = nullptr;
+    std::unique_ptr<TDiKoFiles> days;
+    TDiKoFile *day = nullptr;
+    QDate date;
+    std::unique_ptr<TDi_RyouriFiles> dishes;
+};
+
+// Refusals of the arguments (a bad date) are usage errors (exit 2); the rest exit 1.
+int dayArg(CliContext &ctx, DiaryLib &lib, const QString &diaryText, const QString &dateText, DayArg *out)
+{
+    QString err;
+    if (!parseDate(dateText, &out->date, &err))
+        return cliFail(err, 2);
+    out->diary = diaryArg(lib, diaryText, &err);
+    if (!out->diary)
+        return cliFail(err);
+    out->days = daysOf(ctx, out->diary, &err);
+    if (!out->days)
+        return cliFail(err);
+    out->day = out->days->SerchDateItem(out->date);
+    if (!out->day)
+        return cliFail(QStringLiteral("diary %1 has no day %2").arg(out->diary->FileCode()).arg(dateText));
+    return 0;
+}
+
+// The day of DIARY DATE with its dishes.
+int dayDishesArg(CliContext &ctx, DiaryLib &lib, const QString &diaryText, const QString &dateText, DayArg *out)
+{
+    if (const int rc = dayArg(ctx, lib, diaryText, dateText, out))
+        return rc;
+    out->dishes = out->day->GetRyourifiles();
+    if (!out->dishes)
+        return cliFail(QStringLiteral("the dishes of %1 cannot be read: %2").arg(dateText, out->day->lastError()));
+    return 0;
+}
+
+TVTFile *slotArg(const TDi_RyouriFiles &dishes, const QString &text, QString *error)
+{
+    int code = 0;
+    TVTFile *slot = CliLibrary::parseCode(text, &code) ? dishes.MealSlot(code) : nullptr;
+    if (!slot)
+        *error = QStringLiteral("%1: no such meal slot").arg(text);
+    return slot;
+}
+
+// The dish of DIARY DATE DISH, with its day and the day's dishes.
+int dishArg(CliContext &ctx, DiaryLib &lib, const QStringList &args, DayArg *out, TDiRyouriFile **dish)
+{
+    if (const int rc = dayDishesArg(ctx, lib, args[0], args[1], out))
+        return rc;
+    int code = 0;
+    *dish = nullptr;
+    if (CliLibrary::parseCode(args[2], &code))
+        for (TVTFile *f : out->dishes->SortedItems())
+            if (f->FileCode() == code)
+                *dish = dynamic_cast<TDiRyouriFile *>(f);
+    if (!*dish)
+        return cliFail(QStringLiteral("%1: no such dish on that day").arg(args[2]));
+    return 0;
+}
+
+// Saves the diary with the changed day and prints the day's dishes slot by slot in their order.
+int saveAndPrintDishes(CliContext &ctx, DayArg &d)
+{
+    const TDi_RyouriFiles &dishes = *d.dishes;
+    if (!d.diary->Save(d.days.get()))
+        return cliFail(QStringLiteral("the diary cannot be saved: %1").arg(d.diary->lastError()));
+    QList<QVariantList> rows;
+    for (const TVTFile *slot : dishes.MealSlots())
+        for (const TVTFile *f : dishes.DishesOf(slot)) {
+            const auto *dish = dynamic_cast<const TDiRyouriFile *>(f);
+            rows.append({slot->FileCode(), slot->FileName(), dish->SortNo(), dish->FileCode(), dish->FileName(), dish->Servings()});
+        }
+    ctx.out.printTable({QStringLiteral("Meal"), QStringLiteral("MealName"), QStringLiteral("sort_no"), QStringLiteral("Code"),
+                        QStringLiteral("Name"), QStringLiteral("Ninzu")},
+                       rows);
+    return 0;
+}
+
+int printDay(CliContext &ctx, const TDiKoFile *day)
+{
+    ctx.out.printObject(QJsonObject{{QStringLiteral("Code"), day->FileCode()}, {QStringLiteral("Day"), day->Day.toString(Qt::ISODate)}},
+                        {QStringLiteral("Code"), QStringLiteral("Day")});
+    return 0;
+}
+
+// delete DIARY: the diary; delete DIARY DATE: one day; delete DIARY DATE DISH: a dish of a day.
 int cmdDelete(CliContext &ctx, DiaryLib &lib)
 {
-    if (ctx.args.size() != 1)
-        return cliFail(QStringLiteral("usage: diary delete DIARY"), 2);
-    return CliLibrary::remove(ctx, *lib.library, ctx.args[0], QStringLiteral("diary"));
+    if (ctx.args.isEmpty() || ctx.args.size() > 3)
+        return cliFail(QStringLiteral("usage: diary delete DIARY | delete DIARY DATE | delete DIARY DATE DISH"), 2);
+    if (ctx.args.size() == 1)
+        return CliLibrary::remove(ctx, *lib.library, ctx.args[0], QStringLiteral("diary"));
+    DayArg d;
+    if (ctx.args.size() == 2) {
+        if (const int rc = dayArg(ctx, lib, ctx.args[0], ctx.args[1], &d))
+            return rc;
+        const int code = d.day->FileCode();
+        if (!d.day->Delete())
+            return cliFail(QStringLiteral("%1 cannot be deleted: %2").arg(ctx.args[1], d.day->lastError()));
+        if (!d.diary->Save(d.days.get()))
+            return cliFail(QStringLiteral("the diary cannot be saved: %1").arg(d.diary->lastError()));
+        ctx.out.printObject(QJsonObject{{QStringLiteral("Code"), code}, {QStringLiteral("Day"), d.date.toString(Qt::ISODate)}},
+                            {QStringLiteral("Code"), QStringLiteral("Day")});
+        return 0;
+    }
+    TDiRyouriFile *dish = nullptr;
+    if (const int rc = dishArg(ctx, lib, ctx.args, &d, &dish))
+        return rc;
+    TDi_RyouriFiles *dishes = d.dishes.get();
+    const int code = dish->FileCode();
+    TVTFile *slot = dish->Folder();
+    dishes->Delete(dish);
+    if (dishes->GetItem(code))
+        return cliFail(QStringLiteral("dish %1 was not deleted: %2").arg(code).arg(dishes->lastError()));
+    if (slot && !dishes->CloseGaps(slot))
+        return cliFail(QStringLiteral("the dishes of meal %1 cannot be renumbered: %2").arg(slot->FileCode()).arg(dishes->lastError()));
+    return saveAndPrintDishes(ctx, d);
+}
+
+// paste DIARY DATE NEWDATE [--into DIARY] [--force]: a copy of a day onto another date (of the same or
+// another diary). A date that has a day already is replaced only with --force.
+int cmdPaste(CliContext &ctx, DiaryLib &lib)
+{
+    const QString intoText = ctx.takeOption(QStringLiteral("--into"));
+    const bool force = ctx.takeFlag(QStringLiteral("--force"));
+    if (ctx.args.size() != 3)
+        return cliFail(QStringLiteral("usage: diary paste DIARY DATE NEWDATE [--into DIARY] [--force]"), 2);
+    QString err;
+    QDate to;
+    if (!parseDate(ctx.args[2], &to, &err))
+        return cliFail(err, 2);
+    DayArg src;
+    if (const int rc = dayArg(ctx, lib, ctx.args[0], ctx.args[1], &src))
+        return rc;
+    TDiFile *target = intoText.isEmpty() ? src.diary : diaryArg(lib, intoText, &err);
+    if (!target)
+        return cliFail(err);
+    std::unique_ptr<TDiKoFiles> otherDays;
+    TDiKoFiles *days = src.days.get();
+    if (target != src.diary) {
+        otherDays = daysOf(ctx, target, &err);
+        if (!otherDays)
+            return cliFail(err);
+        days = otherDays.get();
+    }
+    if (days == src.days.get() && to == src.date)
+        return cliFail(QStringLiteral("%1 is the day itself").arg(ctx.args[2]), 2);
+    const std::unique_ptr<ClipRecord> rec = src.day->SendData();
+    if (!rec)
+        return cliFail(QStringLiteral("%1 cannot be copied").arg(ctx.args[1]));
+    QString asked;
+    TDiKoFile *pasted = days->Receive(days->Root(), *rec, to, [&](const QString &question) {
+        asked = question;
+        return force;
+    });
+    if (!pasted) {
+        if (!asked.isEmpty() && !force)
+            return cliFail(QString(asked).replace(u'\n', u' ') + QStringLiteral(" (give --force to replace it)"));
+        return cliFail(QStringLiteral("%1 cannot be pasted onto %2: %3").arg(ctx.args[1], ctx.args[2], days->lastError()));
+    }
+    if (!target->Save(days))
+        return cliFail(QStringLiteral("the diary cannot be saved: %1").arg(target->lastError()));
+    return printDay(ctx, pasted);
+}
+
+// scale DIARY DATE MEAL PERCENT: the amounts of one meal of a day.
+int cmdScale(CliContext &ctx, DiaryLib &lib)
+{
+    if (ctx.args.size() != 4)
+        return cliFail(QStringLiteral("usage: diary scale DIARY DATE MEAL PERCENT"), 2);
+    bool ok = false;
+    const double percent = ctx.args[3].toDouble(&ok);
+    if (!ok || !std::isfinite(percent) || percent < 0)
+        return cliFail(QStringLiteral("%1: not a percentage of at least 0").arg(ctx.args[3]), 2);
+    DayArg d;
+    if (const int rc = dayDishesArg(ctx, lib, ctx.args[0], ctx.args[1], &d))
+        return rc;
+    QString err;
+    TVTFile *slot = slotArg(*d.dishes, ctx.args[2], &err);
+    if (!slot)
+        return cliFail(err);
+    if (!d.dishes->ChangeTheQuantity(slot, percent))
+        return cliFail(QStringLiteral("meal %1 cannot be scaled: %2").arg(ctx.args[2], d.dishes->lastError()));
+    return saveAndPrintDishes(ctx, d);
+}
+
+// move DIARY DATE DISH MEAL: a dish into another meal slot of its day, at its end.
+int cmdMove(CliContext &ctx, DiaryLib &lib)
+{
+    if (ctx.args.size() != 4)
+        return cliFail(QStringLiteral("usage: diary move DIARY DATE DISH MEAL"), 2);
+    DayArg d;
+    TDiRyouriFile *dish = nullptr;
+    if (const int rc = dishArg(ctx, lib, ctx.args, &d, &dish))
+        return rc;
+    QString err;
+    TVTFile *slot = slotArg(*d.dishes, ctx.args[3], &err);
+    if (!slot)
+        return cliFail(err);
+    TDi_RyouriFiles *dishes = d.dishes.get();
+    TVTFile *from = dish->Folder();
+    if (slot != from) {
+        if (!dish->setFolder(slot))
+            return cliFail(QStringLiteral("%1 cannot be moved: %2").arg(dish->FileName(), dish->lastError()));
+        // The meal it left keeps its dishes numbered without a gap.
+        if (from && !dishes->CloseGaps(from))
+            return cliFail(QStringLiteral("the dishes of meal %1 cannot be renumbered: %2").arg(from->FileCode()).arg(dishes->lastError()));
+    }
+    return saveAndPrintDishes(ctx, d);
+}
+
+// up|down DIARY DATE DISH: within its meal slot.
+int cmdUpDown(CliContext &ctx, DiaryLib &lib, bool up)
+{
+    if (ctx.args.size() != 3)
+        return cliFail(QStringLiteral("usage: diary %1 DIARY DATE DISH").arg(up ? QStringLiteral("up") : QStringLiteral("down")), 2);
+    DayArg d;
+    TDiRyouriFile *dish = nullptr;
+    if (const int rc = dishArg(ctx, lib, ctx.args, &d, &dish))
+        return rc;
+    const bool moved = up ? d.dishes->SortNoUp(dish) : d.dishes->SortNoDown(dish);
+    if (!moved && !d.dishes->lastError().isEmpty())
+        return cliFail(QStringLiteral("%1 cannot be moved: %2").arg(dish->FileName(), d.dishes->lastError()));
+    return saveAndPrintDishes(ctx, d);
+}
+
+int cmdUp(CliContext &ctx, DiaryLib &lib) { return cmdUpDown(ctx, lib, true); }
+int cmdDown(CliContext &ctx, DiaryLib &lib) { return cmdUpDown(ctx, lib, false); }
+
+// rename DIARY NAME: the diary; rename DIARY DATE DISH NAME: a dish of a day.
+int cmdRename(CliContext &ctx, DiaryLib &lib)
+{
+    if ((ctx.args.size() != 2 && ctx.args.size() != 4) || ctx.args.last().trimmed().isEmpty())
+        return cliFail(QStringLiteral("usage: diary rename DIARY NAME | rename DIARY DATE DISH NAME"), 2);
+    QString err;
+    if (ctx.args.size() == 2) {
+        if (!VTDocumentRules::checkName(diaryDocument(ctx.args[1]), &err))
+            return cliFail(err, 2);
+        TDiFile *diary = diaryArg(lib, ctx.args[0], &err);
+        if (!diary)
+            return cliFail(err);
+        if (!diary->setFileName(ctx.args[1]))
+            return cliFail(QStringLiteral("%1 cannot be renamed: %2").arg(diary->FileCode()).arg(diary->lastError()));
+        ctx.out.printObject(QJsonObject{{QStringLiteral("Code"), diary->FileCode()}, {QStringLiteral("Name"), diary->FileName()}},
+                            {QStringLiteral("Code"), QStringLiteral("Name")});
+        return 0;
+    }
+    if (!VTDocumentRules::checkName(VTDocumentRules::menuDish(ctx.args[3], 1), &err))
+        return cliFail(err, 2);
+    DayArg d;
+    TDiRyouriFile *dish = nullptr;
+    if (const int rc = dishArg(ctx, lib, ctx.args, &d, &dish))
+        return rc;
+    if (!dish->setFileName(ctx.args[3]))
+        return cliFail(QStringLiteral("%1 cannot be renamed: %2").arg(dish->FileName(), dish->lastError()));
+    return saveAndPrintDishes(ctx, d);
 }
 
 // The period of calc and report: --from and --to, ISO dates.
@@ -351,13 +610,15 @@ int cmdReport(CliContext &ctx, DiaryLib &lib)
 int cmdDiary(CliContext &ctx)
 {
     if (ctx.args.isEmpty())
-        return cliFail(QStringLiteral("usage: diary list|show|new|add|copy|delete|calc|report ..."), 2);
+        return cliFail(QStringLiteral("usage: diary list|show|new|add|copy|delete|paste|scale|move|up|down|rename|calc|report ..."), 2);
     const QString sub = ctx.args.takeFirst();
     using Handler = int (*)(CliContext &, DiaryLib &);
     const QList<QPair<QString, Handler>> handlers = {
         {QStringLiteral("list"), cmdList}, {QStringLiteral("show"), cmdShow},     {QStringLiteral("new"), cmdNew},
         {QStringLiteral("add"), cmdAdd},   {QStringLiteral("copy"), cmdCopy},     {QStringLiteral("delete"), cmdDelete},
-        {QStringLiteral("calc"), cmdCalc}, {QStringLiteral("report"), cmdReport},
+        {QStringLiteral("paste"), cmdPaste}, {QStringLiteral("scale"), cmdScale}, {QStringLiteral("move"), cmdMove},
+        {QStringLiteral("up"), cmdUp},       {QStringLiteral("down"), cmdDown},   {QStringLiteral("rename"), cmdRename},
+        {QStringLiteral("calc"), cmdCalc},   {QStringLiteral("report"), cmdReport},
     };
     for (const auto &[name, handler] : handlers) {
         if (name != sub)
@@ -374,7 +635,10 @@ int cmdDiary(CliContext &ctx)
 const CliRegistrar registrar{
     {QStringLiteral("diary"),
      QStringLiteral("diary list | show DIARY | new NAME [--folder CODE] | add DIARY DATE MEAL FOODCODE... | copy DIARY | "
-                    "delete DIARY | calc DIARY --from DATE --to DATE --table groups|diabetes|kidney [--basis energy|protein] | "
+                    "delete DIARY | delete DIARY DATE | delete DIARY DATE DISH | "
+                    "paste DIARY DATE NEWDATE [--into DIARY] [--force] | scale DIARY DATE MEAL PERCENT | "
+                    "move DIARY DATE DISH MEAL | up|down DIARY DATE DISH | rename DIARY NAME | rename DIARY DATE DISH NAME | "
+                    "calc DIARY --from DATE --to DATE --table groups|diabetes|kidney [--basis energy|protein] | "
                     "report DIARY --from DATE --to DATE --out FILE [--force]   (dates yyyy-MM-dd)"),
      cmdDiary},
 };

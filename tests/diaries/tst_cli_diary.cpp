@@ -1,6 +1,7 @@
 // The diary command end to end on a fresh data folder: days built with `diary add` from foods of
 // the food library, the period calculation checked against the one-day calculations of the same
-// days, the detail report read back with pdftotext, refusals that change nothing, and a copy.
+// days, the detail report read back with pdftotext, refusals that change nothing, a copy, and the
+// verbs that change one day (delete, paste, scale) or one dish of a day (move, delete, rename).
 
 #include "CliRunner.h"
 #include "reports/PdfReadBack.h"
@@ -9,6 +10,7 @@
 
 #include <QJsonArray>
 #include <QJsonObject>
+#include <QMap>
 #include <QSqlQuery>
 #include <QTemporaryDir>
 
@@ -71,6 +73,28 @@ private:
     QTemporaryDir m_dir;
     QString m_data;
 };
+
+// The days of a shown diary: date -> its dishes as "meal/position/code/name:net,net...".
+QMap<QString, QStringList> digests(const QJsonObject &shown)
+{
+    QMap<QString, QStringList> out;
+    for (const QJsonValue &day : shown.value(QStringLiteral("days")).toArray()) {
+        QStringList dishes;
+        for (const QJsonValue &dv : day.toObject().value(QStringLiteral("dishes")).toArray()) {
+            const QJsonObject dish = dv.toObject();
+            QStringList nets;
+            for (const QJsonValue &l : dish.value(QStringLiteral("lines")).toArray())
+                nets << QString::number(l.toObject().value(QStringLiteral("Syoumi")).toDouble(), 'g', 10);
+            dishes << QStringLiteral("%1/%2/%3/%4:%5")
+                          .arg(dish.value(QStringLiteral("Meal")).toInt())
+                          .arg(dish.value(QStringLiteral("sort_no")).toInt())
+                          .arg(dish.value(QStringLiteral("Code")).toInt())
+                          .arg(dish.value(QStringLiteral("Name")).toString(), nets.join(u','));
+        }
+        out.insert(day.toObject().value(QStringLiteral("Day")).toString(), dishes);
+    }
+    return out;
+}
 
 } // namespace
 
@@ -260,6 +284,106 @@ private slots:
         QVERIFY(r.exitCode != 0);
         QVERIFY2(QString::fromUtf8(r.err).contains(message), r.err.constData());
         QCOMPARE(show(m_diary), before);
+    }
+
+    void dayVerbs_data()
+    {
+        QTest::addColumn<QStringList>("args");    // %D: a fresh copy of the diary, %O: a second copy
+        QTest::addColumn<int>("exitCode");
+        QTest::addColumn<QString>("message");     // in the error output when refused
+        QTest::addColumn<QString>("day");         // the day that changes (in %O when inOther)
+        QTest::addColumn<QStringList>("dishes");  // its dishes afterwards; none: the day is gone
+        QTest::addColumn<bool>("inOther");
+        const QString D = QStringLiteral("%D");
+        const QStringList day0 = {QStringLiteral("1/1/15/ごはん:150"), QStringLiteral("1/2/16/卵焼き:110,33.3"),
+                                  QStringLiteral("3/1/17/牛乳:206.7")};
+        const QString milk = QStringLiteral("牛乳:206.7");
+        QTest::newRow("delete a day, the others stay")
+            << QStringList{QStringLiteral("delete"), D, kDays[1]} << 0 << QString() << kDays[1] << QStringList() << false;
+        QTest::newRow("paste a day onto a free date")
+            << QStringList{QStringLiteral("paste"), D, kDays[0], QStringLiteral("2026-02-01")} << 0 << QString()
+            << QStringLiteral("2026-02-01") << day0 << false;
+        QTest::newRow("paste onto a taken date is refused without --force")
+            << QStringList{QStringLiteral("paste"), D, kDays[0], kDays[1]} << 1
+            << QStringLiteral("2026年1月6日には、既にデータが存在します。") << QString() << QStringList() << false;
+        QTest::newRow("paste with --force replaces the day")
+            << QStringList{QStringLiteral("paste"), D, kDays[0], kDays[1], QStringLiteral("--force")} << 0 << QString() << kDays[1]
+            << day0 << false;
+        QTest::newRow("paste into another diary")
+            << QStringList{QStringLiteral("paste"), D, kDays[0], QStringLiteral("2026-03-01"), QStringLiteral("--into"), QStringLiteral("%O")}
+            << 0 << QString() << QStringLiteral("2026-03-01") << day0 << true;
+        QTest::newRow("scale 80 % changes that meal only")
+            << QStringList{QStringLiteral("scale"), D, kDays[0], QStringLiteral("1"), QStringLiteral("80")} << 0 << QString() << kDays[0]
+            << QStringList{QStringLiteral("1/1/15/ごはん:120"), QStringLiteral("1/2/16/卵焼き:88,26.64"), QStringLiteral("3/1/17/牛乳:206.7")}
+            << false;
+        QTest::newRow("move a dish: both meals numbered without a gap")
+            << QStringList{QStringLiteral("move"), D, kDays[2], QStringLiteral("16"), QStringLiteral("3")} << 0 << QString() << kDays[2]
+            << QStringList{QStringLiteral("1/1/15/ごはん:150"), QStringLiteral("1/2/17/") + milk, QStringLiteral("1/3/18/") + milk,
+                           QStringLiteral("3/1/19/") + milk, QStringLiteral("3/2/16/卵焼き:110,33.3")}
+            << false;
+        QTest::newRow("delete a dish: its meal numbered without a gap")
+            << QStringList{QStringLiteral("delete"), D, kDays[2], QStringLiteral("16")} << 0 << QString() << kDays[2]
+            << QStringList{QStringLiteral("1/1/15/ごはん:150"), QStringLiteral("1/2/17/") + milk, QStringLiteral("1/3/18/") + milk,
+                           QStringLiteral("3/1/19/") + milk}
+            << false;
+        QTest::newRow("up swaps with the dish before")
+            << QStringList{QStringLiteral("up"), D, kDays[0], QStringLiteral("16")} << 0 << QString() << kDays[0]
+            << QStringList{QStringLiteral("1/1/16/卵焼き:110,33.3"), QStringLiteral("1/2/15/ごはん:150"), QStringLiteral("3/1/17/牛乳:206.7")}
+            << false;
+        QTest::newRow("rename a dish with quotes")
+            << QStringList{QStringLiteral("rename"), D, kDays[0], QStringLiteral("15"), QStringLiteral("名'\";--")} << 0 << QString()
+            << kDays[0]
+            << QStringList{QStringLiteral("1/1/15/名'\";--:150"), QStringLiteral("1/2/16/卵焼き:110,33.3"), QStringLiteral("3/1/17/牛乳:206.7")}
+            << false;
+        QTest::newRow("bad date") << QStringList{QStringLiteral("delete"), D, QStringLiteral("2026-13-01")} << 2 << QStringLiteral("not a date")
+                                  << QString() << QStringList() << false;
+        QTest::newRow("bad target date") << QStringList{QStringLiteral("paste"), D, kDays[0], QStringLiteral("1/2/2026")} << 2
+                                         << QStringLiteral("not a date") << QString() << QStringList() << false;
+        QTest::newRow("no day on that date") << QStringList{QStringLiteral("scale"), D, QStringLiteral("2026-05-05"), QStringLiteral("1"),
+                                                            QStringLiteral("80")}
+                                             << 1 << QStringLiteral("has no day") << QString() << QStringList() << false;
+        QTest::newRow("not a percentage") << QStringList{QStringLiteral("scale"), D, kDays[0], QStringLiteral("1"), QStringLiteral("-5")} << 2
+                                          << QStringLiteral("not a percentage") << QString() << QStringList() << false;
+        QTest::newRow("no such meal") << QStringList{QStringLiteral("move"), D, kDays[0], QStringLiteral("15"), QStringLiteral("9")} << 1
+                                      << QStringLiteral("no such meal slot") << QString() << QStringList() << false;
+        QTest::newRow("no such dish") << QStringList{QStringLiteral("delete"), D, kDays[0], QStringLiteral("99")} << 1
+                                      << QStringLiteral("no such dish") << QString() << QStringList() << false;
+    }
+
+    // Each verb changes the one day (or dish) it names and nothing else; the diary keeps its name
+    // with its quotes. A refusal changes nothing.
+    void dayVerbs()
+    {
+        QFETCH(QStringList, args);
+        QFETCH(int, exitCode);
+        QFETCH(QString, message);
+        QFETCH(QString, day);
+        QFETCH(QStringList, dishes);
+        QFETCH(bool, inOther);
+        const int copy = m_data->code({QStringLiteral("diary"), QStringLiteral("copy"), QString::number(m_diary)});
+        const int other = inOther ? m_data->code({QStringLiteral("diary"), QStringLiteral("copy"), QString::number(m_diary)}) : -1;
+        QVERIFY(copy && other);
+        for (QString &a : args)
+            a = a == QStringLiteral("%D") ? QString::number(copy) : a == QStringLiteral("%O") ? QString::number(other) : a;
+        QMap<QString, QStringList> expected = digests(QJsonDocument::fromJson(show(copy)).object());
+        QMap<QString, QStringList> expectedOther = inOther ? digests(QJsonDocument::fromJson(show(other)).object()) : expected;
+        QCOMPARE(expected.value(kDays[0]).size(), 3);
+        const CliResult r = m_data->run(QStringList{QStringLiteral("diary")} + args);
+        QVERIFY2(r.exitCode == exitCode, r.err.constData());
+        if (!message.isEmpty())
+            QVERIFY2(QString::fromUtf8(r.err).contains(message), r.err.constData());
+        if (!day.isEmpty()) {
+            QMap<QString, QStringList> &changed = inOther ? expectedOther : expected;
+            if (dishes.isEmpty())
+                changed.remove(day);
+            else
+                changed.insert(day, dishes);
+        }
+        const QJsonObject after = QJsonDocument::fromJson(show(copy)).object();
+        QCOMPARE(digests(after), expected);
+        if (inOther)
+            QCOMPARE(digests(QJsonDocument::fromJson(show(other)).object()), expectedOther);
+        QCOMPARE(after.value(QStringLiteral("Name")).toString(), kName);
     }
 
     // The copy has every day with its date, dishes and amounts, under the unchanged name.

@@ -1,6 +1,6 @@
 // Day menus of a diary on a fresh data folder: dishes added to meal slots, a meal scaled, a day
-// pasted onto a date that has one, a day deleted, and the diary saved with every changed day in one
-// transaction.
+// pasted onto a date that has one, a day deleted, the dishes of a day moved, reordered, renamed,
+// deleted and pasted, and the diary saved with every changed day in one transaction.
 
 #include "TestSession.h"
 
@@ -8,7 +8,11 @@
 #include "diaries/TDiFiles.h"
 #include "diaries/TDiKoFile.h"
 #include "diaries/TDiKoFiles.h"
+#include "diaries/TDiRyouriFile.h"
+#include "diaries/TDi_RyouriFiles.h"
+#include "dishes/TRyData.h"
 #include "documents/ClipRecord.h"
+#include "dishes/TKyoRyouriFiles.h"
 #include "menus/TKoFiles.h"
 
 #include <memory>
@@ -17,6 +21,9 @@ namespace {
 
 const QDate kMon(2026, 1, 5);
 const QDate kTue(2026, 1, 6);
+
+// What is done to the dishes of Monday through its dish collection.
+enum DishOp { opMove, opUp, opDown, opRename, opDelete, opPasteLibrary, opPasteFromTuesday, opScale };
 
 struct Ingredient
 {
@@ -74,6 +81,18 @@ private:
         TDiKoFile *tue = d->CreateNewDiKoItem(d->Root(), kTue);
         QVERIFY(tue->Injection(TDiKoFile::LibraryDish(food2), 2));
         QVERIFY2(diary->Save(d.get()), qPrintable(diary->lastError()));
+    }
+
+    // Every dish row of one day with its lines: code|meal|position|name|meal:net of each line.
+    QStringList dishRows(const QString &dishTable, const QString &lineTable, int day) const
+    {
+        return s->rows(QStringLiteral("SELECT R.Code, R.Meal, R.sort_no, R.Name, "
+                                      "(SELECT group_concat(L.Meal || ':' || printf('%g', L.Syoumi), ' ') FROM (SELECT * FROM %2 AS L "
+                                      "WHERE L.Diary = R.Diary AND L.Ko = R.Ko AND L.Ry = R.Code ORDER BY L.sort_no) AS L) "
+                                      "FROM %1 AS R WHERE R.Diary = %3 AND R.Ko = %4 ORDER BY R.Code")
+                           .arg(dishTable, lineTable)
+                           .arg(diary->FileCode())
+                           .arg(day));
     }
 
 private slots:
@@ -268,6 +287,140 @@ private slots:
                                  QStringLiteral("w_D_Ry_s")})
             QCOMPARE(s->scalar(QStringLiteral("SELECT COUNT(*) FROM %1 WHERE Diary = ?").arg(t), {original->FileCode()}).toInt(), 0);
         QCOMPARE(s->scalar(QStringLiteral("SELECT COUNT(*) FROM D_Ko WHERE Diary = ?"), {copy->FileCode()}).toInt(), 2);
+    }
+
+    // The collection of a day shows the meal slots and the day's dishes under their slots, in their
+    // order, each with the values per serving of the library food it was copied from, and its lines.
+    void dishesOfADay()
+    {
+        auto d = days();
+        TDiKoFile *mon = d->SerchDateItem(kMon);
+        std::unique_ptr<TDi_RyouriFiles> dishes = mon->GetRyourifiles();
+        QVERIFY2(dishes, qPrintable(mon->lastError()));
+        QCOMPARE(dishes->MealSlots().size(), 4);
+        QStringList seen;
+        for (TVTFile *slot : dishes->MealSlots())
+            for (TVTFile *f : dishes->DishesOf(slot)) {
+                auto *dish = dynamic_cast<TDiRyouriFile *>(f);
+                QVERIFY(dish);
+                seen << QStringLiteral("%1/%2/%3/%4").arg(slot->FileCode()).arg(dish->SortNo()).arg(dish->FileCode()).arg(dish->FileName());
+            }
+        QCOMPARE(seen, (QStringList{QStringLiteral("1/1/15/お浸し'\""), QStringLiteral("1/2/16/お浸し'\""),
+                                    QStringLiteral("3/1/17/ごはん")}));
+        auto *first = dynamic_cast<TDiRyouriFile *>(dishes->DishesOf(dishes->MealSlot(1)).first());
+        for (const QString &col : {QStringLiteral("Ene"), QStringLiteral("Pro"), QStringLiteral("Nat")}) {
+            const double library = s->scalar(QStringLiteral("SELECT %1 FROM Ry_LibTree WHERE Code = ?").arg(col), {food}).toDouble();
+            QVERIFY(library > 0);
+            QVERIFY2(qAbs(first->Get(col) - library) < 1e-9, qPrintable(col));
+        }
+        TRyData lines;
+        QVERIFY(first->LoadLines(lines));
+        QCOMPARE(lines.Count(), 2);
+        QCOMPARE(lines.Get(0)->PecNo, spinach.pecNo);
+        QCOMPARE(lines.Get(0)->Syoumi, 80.0);
+        QCOMPARE(lines.Get(1)->PecNo, rice.pecNo);
+        QCOMPARE(first->EditWindowCaption().right(8), QStringLiteral(" > お浸し'\""));
+        // A day is not edited by reading its dishes.
+        QVERIFY(!mon->pEdited);
+    }
+
+    void dishOperations_data()
+    {
+        QTest::addColumn<int>("op");
+        QTest::addColumn<QStringList>("expected"); // Monday's dish rows after the change
+        const QString s15 = QStringLiteral("15|1|1|お浸し'\"|");
+        const QString s16 = QStringLiteral("16|1|2|お浸し'\"|");
+        const QString s17 = QStringLiteral("17|3|1|ごはん|3:100");
+        const QString lines1 = QStringLiteral("1:80 1:150");
+        QTest::newRow("move to another slot, at its end, lines too")
+            << int(opMove) << QStringList{QStringLiteral("15|3|2|お浸し'\"|3:80 3:150"), s16 + lines1, s17};
+        QTest::newRow("up swaps with the one before")
+            << int(opUp) << QStringList{QStringLiteral("15|1|2|お浸し'\"|") + lines1, QStringLiteral("16|1|1|お浸し'\"|") + lines1, s17};
+        QTest::newRow("down of the last changes nothing") << int(opDown) << QStringList{s15 + lines1, s16 + lines1, s17};
+        QTest::newRow("rename with quotes")
+            << int(opRename) << QStringList{s15 + lines1, QStringLiteral("16|1|2|名'\";--x|") + lines1, s17};
+        QTest::newRow("delete takes the lines") << int(opDelete) << QStringList{s15 + lines1, s17};
+        QTest::newRow("paste a library dish at the slot's end")
+            << int(opPasteLibrary) << QStringList{s15 + lines1, s16 + lines1, s17, QStringLiteral("18|3|2|ごはん|3:100")};
+        QTest::newRow("paste a dish of another day")
+            << int(opPasteFromTuesday) << QStringList{s15 + lines1, s16 + lines1, s17, QStringLiteral("18|1|3|ごはん|1:100")};
+        QTest::newRow("scale one meal")
+            << int(opScale) << QStringList{s15 + QStringLiteral("1:64 1:120"), s16 + QStringLiteral("1:64 1:120"), s17};
+    }
+
+    // Each change goes to the day's work rows only and marks the day edited; the diary's save stores
+    // it, and the other day and a copy of the diary (with the same day and dish codes) stay as they were.
+    void dishOperations()
+    {
+        QFETCH(int, op);
+        QFETCH(QStringList, expected);
+        // A copy of the diary has the same day and dish codes; its work rows are loaded too.
+        const std::unique_ptr<ClipRecord> whole = diary->SendData();
+        auto *twin = dynamic_cast<TDiFile *>(lib->Receive(lib->Root(), *whole));
+        QVERIFY(twin);
+        TDiKoFiles twinDays(s->con(), s->app()->DBName(), twin);
+        QVERIFY(twinDays.LoadDays());
+        for (TDiKoFile *day : twinDays.Days())
+            QVERIFY(day->GetRyourifiles());
+        auto d = days();
+        TDiKoFile *mon = d->SerchDateItem(kMon);
+        TDiKoFile *tue = d->SerchDateItem(kTue);
+        QCOMPARE(twinDays.SerchDateItem(kTue)->FileCode(), tue->FileCode());
+        const QStringList storedMon = dishRows(QStringLiteral("D_Ry"), QStringLiteral("D_Ry_s"), mon->FileCode());
+        const QStringList storedTue = dishRows(QStringLiteral("D_Ry"), QStringLiteral("D_Ry_s"), tue->FileCode());
+        const QString others = s->rows(QStringLiteral("SELECT * FROM D_Ry_s WHERE Diary <> %1 ORDER BY 1, 2, 3, 4, 5").arg(diary->FileCode()))
+                                   .join(u';');
+        const QString twinWork = QStringLiteral("SELECT * FROM w_D_Ry_s WHERE Diary = %1 ORDER BY 1, 2, 3, 4, 5").arg(twin->FileCode());
+        const QStringList twinBefore = s->rows(twinWork);
+        std::unique_ptr<TDi_RyouriFiles> dishes = mon->GetRyourifiles();
+        QVERIFY(dishes);
+        auto dish = [&](int code) { return dynamic_cast<TDiRyouriFile *>(dishes->GetItem(code)); };
+        double energyBefore = dish(15)->Get(QStringLiteral("Ene"));
+        switch (DishOp(op)) {
+        case opMove:
+            QVERIFY2(dish(15)->setFolder(dishes->MealSlot(3)), qPrintable(dish(15)->lastError()));
+            break;
+        case opUp:
+            QVERIFY(dishes->SortNoUp(dish(16)));
+            break;
+        case opDown:
+            QVERIFY(!dishes->SortNoDown(dish(16)));
+            break;
+        case opRename:
+            QVERIFY(dish(16)->setFileName(QStringLiteral("名'\";--x")));
+            break;
+        case opDelete:
+            dishes->Delete(dish(16));
+            QVERIFY(!dishes->GetItem(16));
+            break;
+        case opPasteLibrary: {
+            TKyoRyouriFiles foods(s->con(), s->app()->DBName(), QStringLiteral("Ry_LibTree"), QStringLiteral("Ry_Lib"));
+            QVERIFY(foods.LoadLibrary());
+            const std::unique_ptr<ClipRecord> rec = foods.GetItem(food2)->SendData();
+            QVERIFY2(dishes->Receive(dishes->MealSlot(3), *rec), qPrintable(dishes->lastError()));
+            break;
+        }
+        case opPasteFromTuesday: {
+            std::unique_ptr<TDi_RyouriFiles> tueDishes = tue->GetRyourifiles();
+            const std::unique_ptr<ClipRecord> rec = tueDishes->GetItem(15)->SendData();
+            QVERIFY(rec && ClipRecord::isSafeTail(rec->Info) && ClipRecord::isSafeTail(rec->Data));
+            QVERIFY2(dishes->Receive(dishes->MealSlot(1), *rec), qPrintable(dishes->lastError()));
+            break;
+        }
+        case opScale:
+            QVERIFY2(dishes->ChangeTheQuantity(dishes->MealSlot(1), 80), qPrintable(dishes->lastError()));
+            QVERIFY(qAbs(dish(15)->Get(QStringLiteral("Ene")) - 0.8 * energyBefore) < 1e-9);
+            break;
+        }
+        QCOMPARE(mon->pEdited, op != opDown);
+        QCOMPARE(dishRows(QStringLiteral("w_D_Ry"), QStringLiteral("w_D_Ry_s"), mon->FileCode()), expected);
+        QCOMPARE(dishRows(QStringLiteral("D_Ry"), QStringLiteral("D_Ry_s"), mon->FileCode()), storedMon);
+        QVERIFY2(diary->Save(d.get()), qPrintable(diary->lastError()));
+        QCOMPARE(dishRows(QStringLiteral("D_Ry"), QStringLiteral("D_Ry_s"), mon->FileCode()), expected);
+        QCOMPARE(dishRows(QStringLiteral("D_Ry"), QStringLiteral("D_Ry_s"), tue->FileCode()), storedTue);
+        QCOMPARE(s->rows(QStringLiteral("SELECT * FROM D_Ry_s WHERE Diary <> %1 ORDER BY 1, 2, 3, 4, 5").arg(diary->FileCode())).join(u';'),
+                 others);
+        QCOMPARE(s->rows(twinWork), twinBefore);
     }
 };
 
