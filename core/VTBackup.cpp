@@ -292,7 +292,8 @@ bool VTBackup::CreateBackUp(const QString &dataDir, const QStringList &dataFiles
         if (!opened || !copyHashed(in, &out, r.FileSize, md5, &err, &writeFailed)) {
             if (writeFailed)
                 return outFailed();
-            *error = QStringLiteral("%1: %2").arg(native(dir + f), err.isEmpty() ? in.errorString() : err);
+            *error = !err.isEmpty() ? QStringLiteral("%1: %2").arg(native(dir + f), err)
+                                    : VTFileError::describeUnreadable(dir + f);
             VTErr::log(QStringLiteral("AddFiletoBK Exception : ") + *error);
             out.close();
             QFile::remove(part);
@@ -337,7 +338,7 @@ bool VTBackup::Check(const QString &path, const QStringList &dataFiles, const QB
                             + QStringLiteral("バックアップファイルではありません。");
     QFile in(path);
     if (!in.open(QIODevice::ReadOnly)) {
-        *error = QStringLiteral("%1: %2").arg(native(path), in.errorString());
+        *error = VTFileError::describeUnreadable(path);
         return false;
     }
     const qint64 total = in.size();
@@ -442,7 +443,7 @@ bool VTBackup::Restore(const QString &dataDir, const QStringList &dataFiles, con
     // Unpack beside the databases as D + "2".
     QFile in(path);
     if (!in.open(QIODevice::ReadOnly) || !in.seek(h.dataOffset)) {
-        *error = QStringLiteral("%1: %2").arg(native(path), in.errorString());
+        *error = in.isOpen() ? QStringLiteral("%1: %2").arg(native(path), in.errorString()) : VTFileError::describeUnreadable(path);
         return false;
     }
     for (const FileRecord &r : std::as_const(h.files)) {

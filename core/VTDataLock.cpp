@@ -3,6 +3,7 @@
 #include "core/VTConnection.h"
 #include "core/VTDataFolder.h"
 #include "core/VTErr.h"
+#include "core/VTFileError.h"
 #include "core/VTSwapJournal.h"
 
 #include <QDeadlineTimer>
@@ -23,7 +24,7 @@ namespace {
 
 QString sysError(const QString &path, int err)
 {
-    return QStringLiteral("%1: %2").arg(QDir::toNativeSeparators(path), QString::fromLocal8Bit(strerror(err)));
+    return VTFileError::describe(path, err);
 }
 
 // The process of a run folder's name ("VTRun.123", "VTRun.123-2", "VTRun.123.new"); 0 when not one.

@@ -12,6 +12,20 @@
 
 QString VTFileError::describe(const QString &path, int err)
 {
+    return QStringLiteral("%1: %2").arg(QDir::toNativeSeparators(path), cause(err));
+}
+
+int VTFileError::openError(const QString &path)
+{
+    const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0)
+        return errno;
+    ::close(fd);
+    return 0;
+}
+
+QString VTFileError::cause(int err)
+{
     const QString system = QString::fromLocal8Bit(strerror(err));
     QString words;
     switch (err) {
@@ -30,9 +44,9 @@ QString VTFileError::describe(const QString &path, int err)
         words = QStringLiteral("the disk is read-only");
         break;
     default:
-        return QStringLiteral("%1: %2").arg(QDir::toNativeSeparators(path), system);
+        return system;
     }
-    return QStringLiteral("%1: %2 (%3)").arg(QDir::toNativeSeparators(path), words, system);
+    return QStringLiteral("%1 (%2)").arg(words, system);
 }
 
 bool VTFileError::writeWhole(const QString &path, const QByteArray &bytes, QString *error)
@@ -70,4 +84,24 @@ bool VTFileError::writeWhole(const QString &path, const QByteArray &bytes, QStri
         return false;
     }
     return true;
+}
+
+QString VTFileError::describeUnreadable(const QString &path)
+{
+    const int err = openError(path);
+    return err != 0 ? describe(path, err) : QStringLiteral("%1: cannot be read").arg(QDir::toNativeSeparators(path));
+}
+
+QString VTFileError::describeUnwritable(const QString &dir, const QStringList &files)
+{
+    QStringList out;
+    const QString folder = QDir(dir).absolutePath() + u'/';
+    if (::access(QFile::encodeName(folder).constData(), W_OK | X_OK) != 0)
+        out.append(describe(folder, errno));
+    for (const QString &f : files) {
+        const QString path = folder + f;
+        if (::access(QFile::encodeName(path).constData(), W_OK) != 0 && errno != ENOENT)
+            out.append(describe(path, errno));
+    }
+    return out.join(QStringLiteral("; "));
 }

@@ -72,6 +72,7 @@ TVTFile *TKyoRyFileImport::LoadFile(const QString &path, TVTFile *folder)
         m_error = file.error();
         return nullptr;
     }
+    stepDone();
     VTConnection *con = m_library->connection();
     VTTransaction tx(con);
     if (!tx.ok()) {
@@ -80,12 +81,14 @@ TVTFile *TKyoRyFileImport::LoadFile(const QString &path, TVTFile *folder)
     }
     if (!writeFileIn(file))
         return nullptr;
+    stepDone();
 
     VTImportServices services(con, m_newPecNo);
     if (!services.LoadZmst(file.zai, file.tan)) {
         m_error = services.lastError();
         return nullptr;
     }
+    stepDone();
     QString err;
     if (!con->exec(QStringLiteral("UPDATE FileIn_Ry_Lib_s SET NewPecNo = (SELECT inportZmst.NewPecNo FROM inportZmst "
                                   "WHERE inportZmst.PecNo = FileIn_Ry_Lib_s.PecNo) "
@@ -98,6 +101,7 @@ TVTFile *TKyoRyFileImport::LoadFile(const QString &path, TVTFile *folder)
         m_error = services.lastError();
         return nullptr;
     }
+    stepDone();
     TVTFile *food = ImportFileIn(folder);
     if (!food)
         return nullptr;
@@ -106,6 +110,7 @@ TVTFile *TKyoRyFileImport::LoadFile(const QString &path, TVTFile *folder)
         m_library->Discard(food);
         return nullptr;
     }
+    stepDone();
     return food;
 }
 

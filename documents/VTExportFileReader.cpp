@@ -1,5 +1,7 @@
 #include "documents/VTExportFileReader.h"
 
+#include "core/VTFileError.h"
+
 #include <QFile>
 
 bool VTExportFileReader::parse(const QByteArray &file)
@@ -34,7 +36,8 @@ bool VTExportFileReader::readBytes(const QString &path, QByteArray *bytes, QStri
 {
     QFile f(path);
     if (!f.open(QIODevice::ReadOnly)) {
-        *error = QStringLiteral("cannot be read: %1").arg(f.errorString());
+        const int err = VTFileError::openError(path);
+        *error = QStringLiteral("cannot be read: %1").arg(err != 0 ? VTFileError::cause(err) : f.errorString());
         return false;
     }
     if (f.size() > MaxFileSize) {

@@ -84,6 +84,7 @@ TVTFile *TKoFileImport::LoadFile(const QString &path, TVTFile *folder)
     m_message.clear();
     if (!readFile(path))
         return nullptr;
+    stepDone();
     VTConnection *con = m_library->connection();
     // Every step below opens its own unit inside this one (savepoints), so that the import as a
     // whole is all or nothing: the file-in rows, the ingredients it brought and the document.
@@ -94,11 +95,13 @@ TVTFile *TKoFileImport::LoadFile(const QString &path, TVTFile *folder)
     }
     if (!clearFileIn() || !writeFileIn())
         return nullptr;
+    stepDone();
     VTImportServices services(con, m_newPecNo);
     if (!services.LoadZmst(fileZai(), fileTan())) {
         m_error = services.lastError();
         return nullptr;
     }
+    stepDone();
     QString err;
     if (!con->exec(QStringLiteral("UPDATE FileIn_Ko_Lib_Ry_s SET NewPecNo = (SELECT inportZmst.NewPecNo FROM inportZmst "
                                   "WHERE inportZmst.PecNo = FileIn_Ko_Lib_Ry_s.PecNo) "
@@ -111,6 +114,7 @@ TVTFile *TKoFileImport::LoadFile(const QString &path, TVTFile *folder)
         m_error = services.lastError();
         return nullptr;
     }
+    stepDone();
     TVTFile *doc = ImportFileIn(folder);
     if (!doc)
         return nullptr;
@@ -119,6 +123,7 @@ TVTFile *TKoFileImport::LoadFile(const QString &path, TVTFile *folder)
         m_library->Discard(doc);
         return nullptr;
     }
+    stepDone();
     return doc;
 }
 

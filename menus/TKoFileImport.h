@@ -30,6 +30,11 @@ public:
     // Imports the file under folder (the root when nullptr); returns the new document (owned by the
     // library) or nullptr with lastError() and lastMessage() set.
     TVTFile *LoadFile(const QString &path, TVTFile *folder);
+    // Called after each of the import's ImportSteps steps that succeeded (the file read and checked, its
+    // rows in the file-in tables, its ingredients matched, the new ones in the master, the document
+    // made), so a window can show a long import advancing.
+    void setProgress(std::function<void()> step) { m_step = std::move(step); }
+    static constexpr int ImportSteps = 5;
     // Pastes the current contents of the file-in tables as a new document under folder.
     TVTFile *ImportFileIn(TVTFile *folder);
 
@@ -55,6 +60,12 @@ protected:
     bool fail(const QString &logLine, const QString &detail);
     TKoFiles *m_library;
     std::function<int()> m_newPecNo;
+    std::function<void()> m_step;
+    void stepDone()
+    {
+        if (m_step)
+            m_step();
+    }
     QString m_error;
     QString m_message;
 

@@ -5,6 +5,7 @@
 #include "core/VTDataFolder.h"
 #include "core/VTDataLock.h"
 #include "core/VTErr.h"
+#include "core/VTFileError.h"
 #include "core/VTSettings.h"
 
 #include <QCoreApplication>
@@ -12,9 +13,22 @@
 
 #include <cstdio>
 
+namespace {
+// The data folder of the running command, for the failure line.
+QString g_dataDir;
+} // namespace
+
 int cliFail(const QString &message, int code)
 {
     QString line = message;
+    // SQLite says only "attempt to write a readonly database": name the file or folder that is not
+    // writable, and why.
+    const qsizetype ro = line.indexOf(QStringLiteral("attempt to write a readonly database"));
+    if (ro >= 0 && !g_dataDir.isEmpty()) {
+        const QString cause = VTFileError::describeUnwritable(g_dataDir, VTDataFolder::dataFiles());
+        if (!cause.isEmpty())
+            line = line.left(ro) + cause;
+    }
     line.replace(u'\n', u' ').replace(u'\r', u' ');
     fprintf(stderr, "vortana: %s\n", line.toUtf8().constData());
     return code;
@@ -27,6 +41,7 @@ CliContext::CliContext(const QString &dataDir_, bool json_, const QStringList &a
     , out(json_)
     , m_lock(lock)
 {
+    g_dataDir = dataDir;
 }
 
 CliContext::~CliContext()

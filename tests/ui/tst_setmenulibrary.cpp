@@ -5,6 +5,7 @@
 #include "menus/SetMenuSession.h"
 
 #include "core/VTMessages.h"
+#include "ui/core/TProgres.h"
 #include "ui/menus/TKyoListKo.h"
 
 #include <QAction>
@@ -12,6 +13,7 @@
 #include <QDropEvent>
 #include <QFile>
 #include <QMimeData>
+#include <QProgressBar>
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <QTest>
@@ -94,6 +96,37 @@ TKyoKoFile *lunch(SetMenuSession &s, const QString &name, TVTFile *folder = null
     return set;
 }
 
+// Every progress window shown while it lives: its caption, maximum and modality when it shows; the
+// values its bar went through and its label when it goes.
+class ProgressWatcher : public QObject
+{
+public:
+    ProgressWatcher() { qApp->installEventFilter(this); }
+    ~ProgressWatcher() override { qApp->removeEventFilter(this); }
+    QStringList seen;
+
+protected:
+    bool eventFilter(QObject *obj, QEvent *event) override
+    {
+        auto *p = qobject_cast<TProgres *>(obj);
+        if (p && event->type() == QEvent::Show) {
+            seen.append(QStringLiteral("show %1 max %2%3")
+                            .arg(p->windowTitle())
+                            .arg(p->maxValue())
+                            .arg(p->windowModality() == Qt::ApplicationModal ? QStringLiteral(" modal") : QString()));
+            m_values.clear();
+            if (auto *bar = p->findChild<QProgressBar *>(QStringLiteral("ProgrBar")))
+                connect(bar, &QProgressBar::valueChanged, this, [this](int v) { m_values.append(QString::number(v)); });
+        } else if (p && event->type() == QEvent::Hide) {
+            seen.append(QStringLiteral("hide after %1: %2").arg(m_values.join(u','), p->labelCaption()));
+        }
+        return false;
+    }
+
+private:
+    QStringList m_values;
+};
+
 } // namespace
 
 class TestSetMenuLibrary : public QObject
@@ -106,6 +139,8 @@ private slots:
     void droppedSetMenuFileIsImported();
     void refusedDroppedFiles_data();
     void refusedDroppedFiles();
+    void longOperationsShowProgress_data();
+    void longOperationsShowProgress();
 };
 
 void TestSetMenuLibrary::windowListsSetMenus()
@@ -225,6 +260,85 @@ void TestSetMenuLibrary::refusedDroppedFiles()
     QTRY_VERIFY(answers.done());
     QCOMPARE(answers.texts, QStringList{message});
     QCOMPARE(setMenuCount(s), 1);
+}
+
+void TestSetMenuLibrary::longOperationsShowProgress_data()
+{
+    QTest::addColumn<QString>("how");
+    QTest::addColumn<QStringList>("progress"); // a refused file jumps to the end of its steps
+    QTest::addColumn<QStringList>("messages");
+    QTest::addColumn<int>("added"); // set menus afterwards beyond the one there
+
+    const QString read = QStringLiteral("1個のファイルを読み込みました。\r読み込み先：セットメニュー");
+    QTest::newRow("one set-menu file")
+        << "import" << QStringList{QStringLiteral("show ファイル読み込み中 max 5 modal"), QStringLiteral("hide after 0,1,2,3,4,5: ファイル読み込み中 1 / 1")}
+        << QStringList{read} << 1;
+    QTest::newRow("two set-menu files")
+        << "import twice"
+        << QStringList{QStringLiteral("show ファイル読み込み中 max 10 modal"), QStringLiteral("hide after 0,1,2,3,4,5,6,7,8,9,10: ファイル読み込み中 2 / 2")}
+        << QStringList{QStringLiteral("2個のファイルを読み込みました。\r読み込み先：セットメニュー")} << 2;
+    QTest::newRow("a damaged file")
+        << "damaged" << QStringList{QStringLiteral("show ファイル読み込み中 max 5 modal"), QStringLiteral("hide after 0,5: ファイル読み込み中 1 / 1")}
+        << QStringList{VTMessages::Msg41} << 0;
+    QTest::newRow("a file the database refuses")
+        << "refused" << QStringList{QStringLiteral("show ファイル読み込み中 max 5 modal"), QStringLiteral("hide after 0,1,2,3,4,5: ファイル読み込み中 1 / 1")}
+        << QStringList{QStringLiteral("「三品セット.VTS」を読み込めませんでした。\r")} << 0;
+    QTest::newRow("paste of one set menu")
+        << "paste" << QStringList{QStringLiteral("show ファイルコピー中 max 1 modal"), QStringLiteral("hide after 0,1: ファイルコピー中 1 / 1")}
+        << QStringList() << 1;
+}
+
+// A single file or a single clipboard entry may hold many foods: the progress window holds the program
+// while it is read, as it does for several, and a failure is told with its reason.
+void TestSetMenuLibrary::longOperationsShowProgress()
+{
+    QFETCH(QString, how);
+    QFETCH(QStringList, progress);
+    QFETCH(QStringList, messages);
+    QFETCH(int, added);
+    SetMenuSession s;
+    const int rice = s.scalar(QStringLiteral("SELECT PecNo FROM Zmst WHERE Code = '01088' ORDER BY PecNo LIMIT 1")).toInt();
+    TKyoKoFile *set = s.newSetMenu(QStringLiteral("三品セット"));
+    {
+        std::unique_ptr<TKyoKo_RyouriFiles> foods = set->GetRyourifiles();
+        for (const QString &name : {QStringLiteral("ごはん"), QStringLiteral("おかゆ"), QStringLiteral("おにぎり")})
+            SetMenuSession::paste(*foods, *s.newFood(name, {s.line(rice, 150)}));
+        QVERIFY2(set->Save(), qPrintable(set->lastError()));
+    }
+    QTemporaryDir out;
+    QString file;
+    QVERIFY2(set->FileExport(out.path(), &file), qPrintable(set->lastError()));
+    if (how == QStringLiteral("damaged")) {
+        QFile f(file);
+        QVERIFY(f.open(QIODevice::ReadWrite));
+        QVERIFY(f.resize(7 + 1 + 40));
+    } else if (how == QStringLiteral("refused")) {
+        s.exec(QStringLiteral("CREATE TRIGGER VTK.refuse_sets BEFORE INSERT ON Ko_Lib BEGIN SELECT RAISE(ABORT, 'no room for the set menu'); END"));
+    }
+    Window win(s);
+    ProgressWatcher watcher;
+    MessageBoxAnswerer answers(QList<QMessageBox::StandardButton>(messages.size(), QMessageBox::Ok));
+    if (how == QStringLiteral("paste")) {
+        click(win.list(), win.w.ListItem(set->FileCode()));
+        win.w.action(A::acVTCopy)->trigger();
+        win.w.action(A::acPast)->trigger();
+    } else {
+        QMimeData data;
+        QList<QUrl> urls{QUrl::fromLocalFile(file)};
+        if (how == QStringLiteral("import twice"))
+            urls.append(QUrl::fromLocalFile(file));
+        data.setUrls(urls);
+        QVERIFY(dropOn(win.list(), emptyListSpace(win.list()), &data));
+    }
+    QTRY_VERIFY(answers.done());
+    QTRY_COMPARE(watcher.seen.size(), progress.size());
+    QCOMPARE(watcher.seen, progress);
+    QCOMPARE(answers.texts.size(), messages.size());
+    for (qsizetype i = 0; i < messages.size(); ++i)
+        QVERIFY2(answers.texts.at(i).startsWith(messages.at(i)), qPrintable(answers.texts.at(i)));
+    if (how == QStringLiteral("refused"))
+        QVERIFY2(answers.texts.value(0).contains(QStringLiteral("no room for the set menu")), qPrintable(answers.texts.value(0)));
+    QCOMPARE(setMenuCount(s), 1 + added);
 }
 
 QTEST_MAIN(TestSetMenuLibrary)

@@ -61,6 +61,12 @@ void TProgres::IncValue()
     QApplication::processEvents();
 }
 
+void TProgres::SetValue(int n)
+{
+    ProgrBar->setValue(qBound(ProgrBar->minimum(), n, ProgrBar->maximum()));
+    QApplication::processEvents();
+}
+
 int TProgres::GetValue() const
 {
     return ProgrBar->value();

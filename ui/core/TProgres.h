@@ -18,6 +18,8 @@ public:
     void SetLabelCaption(const QString &text);
     void ResetVal();
     void IncValue();
+    // Moves straight to n (at most the maximum): the rest of a step that ended early.
+    void SetValue(int n);
     int GetValue() const;
     int maxValue() const;
     QString labelCaption() const;

@@ -24,6 +24,11 @@ TKyoListRy::TKyoListRy(TKyoRyouriFiles *foods, QWidget *parent)
     WindowCreate(QStringLiteral("食品ライブラリ"));
 }
 
+int TKyoListRy::LoadFileSteps() const
+{
+    return TKyoRyFileImport::ImportSteps;
+}
+
 bool TKyoListRy::LoadFile(const QString &path)
 {
     TVortana *app = TVortana::instance();
@@ -33,6 +38,7 @@ bool TKyoListRy::LoadFile(const QString &path)
     if (!folder || !folder->isFolderLike())
         folder = RyFs->Root();
     TKyoRyFileImport import(RyFs, [app]() { return app->NewPecNo(); });
+    import.setProgress(importStep());
     if (import.LoadFile(path, folder))
         return true;
     // A refused file has its fixed message; a database failure is shown with its reason (and logged).

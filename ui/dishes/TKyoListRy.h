@@ -14,6 +14,7 @@ public:
     explicit TKyoListRy(TKyoRyouriFiles *foods, QWidget *parent = nullptr);
 
     bool LoadFile(const QString &path) override;
+    int LoadFileSteps() const override;
 
 protected:
     bool AcceptsFileDrops() const override { return true; }

@@ -1211,14 +1211,12 @@ void TBaseFileForm::PastExecute()
     const bool cut = clip->CCFlag() == ccCut;
     const int n = clip->Count();
     const QString prefix = cut ? QStringLiteral("ファイル移動中 ") : QStringLiteral("ファイルコピー中 ");
-    std::unique_ptr<TProgres> progress;
-    if (n >= 2) {
-        progress = std::make_unique<TProgres>(this);
-        progress->SetFormCaption(cut ? QStringLiteral("ファイル移動中") : QStringLiteral("ファイルコピー中"));
-        progress->SetMaxValue(n);
-        progress->show();
-        progress->SetLabelCaption(prefix + QStringLiteral("0/") + QString::number(n));
-    }
+    // For a single entry too: a set menu with many foods takes a while to copy.
+    auto progress = std::make_unique<TProgres>(this);
+    progress->SetFormCaption(cut ? QStringLiteral("ファイル移動中") : QStringLiteral("ファイルコピー中"));
+    progress->SetMaxValue(n);
+    progress->show();
+    progress->SetLabelCaption(prefix + QStringLiteral("0/") + QString::number(n));
     {
         ActiveScope scope(VTFs, this);
         int i = 0;
@@ -1259,6 +1257,7 @@ void TBaseFileForm::PastExecute()
         clip->Clear();
         m_actions[acPast]->setEnabled(false);
     }
+    progress->close();
     progress.reset();
     if (VTFs)
         VTFs->RefreshAllForms(VTFs->GetItem(targetCode));
@@ -1566,15 +1565,45 @@ void TBaseFileForm::importFiles(const QStringList &paths)
         where.prepend(f->FileName());
     if (where.isEmpty() && VTFs && VTFs->Root())
         where.append(VTFs->Root()->FileName());
+    // One file may bring many foods: even a single import shows its steps, and the progress window
+    // keeps the user from closing this window under it.
+    const int n = int(paths.size());
+    const int steps = qMax(1, LoadFileSteps());
+    const QString prefix = QStringLiteral("ファイル読み込み中 ");
+    auto progress = std::make_unique<TProgres>(this);
+    progress->SetFormCaption(QStringLiteral("ファイル読み込み中"));
+    progress->SetMaxValue(n * steps);
+    progress->show();
+    progress->SetLabelCaption(prefix + QStringLiteral("0 / ") + QString::number(n));
+    m_importProgress = progress.get();
     int read = 0;
-    for (const QString &path : paths)
-        if (LoadFile(path))
+    for (int i = 0; i < n; ++i) {
+        if (LoadFile(paths.at(i)))
             ++read;
+        if (!progress)
+            break;
+        // A refused file stops short of its last step.
+        if (progress->GetValue() < (i + 1) * steps)
+            progress->SetValue((i + 1) * steps);
+        progress->SetLabelCaption(prefix + QString::number(i + 1) + QStringLiteral(" / ") + QString::number(n));
+    }
+    m_importProgress = nullptr;
+    if (progress)
+        progress->close();
+    progress.reset();
     // Refused files have had their own message.
     if (read > 0)
         VTMessageBox::information(QString::number(read) + QStringLiteral("個のファイルを読み込みました。\r読み込み先：")
                                       + where.join(QStringLiteral(" > ")),
                                   VTMessageBox::OK, VTCommon::mrOK, this);
+}
+
+std::function<void()> TBaseFileForm::importStep()
+{
+    return [this]() {
+        if (m_importProgress)
+            m_importProgress->IncValue();
+    };
 }
 
 void TBaseFileForm::DropDocuments(const TCustomDragObject::Payload &payload, TVTFile *target)

@@ -26,6 +26,7 @@ class QTimer;
 class QTreeWidget;
 class QTreeWidgetItem;
 class QVBoxLayout;
+class TProgres;
 class TVTFile;
 class TVTFileView;
 class TVTFiles;
@@ -78,8 +79,13 @@ public:
     // Imports one export file dropped onto the list into the selected folder. The base window takes
     // no files; false when nothing was imported.
     virtual bool LoadFile(const QString &path);
-    // Imports dropped or opened export files one after the other (LoadFile), then says how many were
-    // read and into which folder; refused files have had their own message.
+    // How many steps LoadFile reports through importStep() for one file.
+    virtual int LoadFileSteps() const { return 1; }
+    // Advances the progress window of the import that is running (nothing outside one).
+    std::function<void()> importStep();
+    // Imports dropped or opened export files one after the other (LoadFile) under the progress window,
+    // which holds the program meanwhile, then says how many were read and into which folder; refused
+    // files have had their own message.
     void importFiles(const QStringList &paths);
 
     // Puts the window into the frame's window area and window list (a plain top-level window when
@@ -270,4 +276,5 @@ private:
     // The user sorted by a column header: the sort stays when the list is filled again.
     bool m_sortChosen = false;
     QStringList m_refusals;
+    QPointer<TProgres> m_importProgress;
 };

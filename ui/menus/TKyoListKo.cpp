@@ -24,6 +24,11 @@ TKyoListKo::TKyoListKo(TKyoKoFiles *setMenus, QWidget *parent)
     WindowCreate(QStringLiteral("セットメニューライブラリ"));
 }
 
+int TKyoListKo::LoadFileSteps() const
+{
+    return TKyoKoFileImport::ImportSteps;
+}
+
 bool TKyoListKo::LoadFile(const QString &path)
 {
     TVortana *app = TVortana::instance();
@@ -33,6 +38,7 @@ bool TKyoListKo::LoadFile(const QString &path)
     if (!folder || !folder->isFolderLike())
         folder = m_setMenus->Root();
     TKyoKoFileImport import(m_setMenus, [app]() { return app->NewPecNo(); });
+    import.setProgress(importStep());
     if (import.LoadFile(path, folder))
         return true;
     // A refused file has its fixed message; a database failure is shown with its reason (and logged).
