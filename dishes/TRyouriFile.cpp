@@ -257,23 +257,31 @@ bool TRyouriFile::saveRows(const TRyData &lines, const QString &servingsText, co
     return true;
 }
 
+bool TRyouriFile::openViewRow(VTConnection *con, const QString &openLine, QSqlQuery *q)
+{
+    if (!con || !VTSqlName::isPlain(TblName)) {
+        setError(openLine, QStringLiteral("the library view cannot be opened"));
+        return false;
+    }
+    *q = QSqlQuery(con->db());
+    q->setForwardOnly(true);
+    q->prepare(QStringLiteral("SELECT * FROM %1 WHERE Code = ?").arg(TblName));
+    q->addBindValue(Code);
+    if (!q->exec()) {
+        setError(openLine, q->lastError().text());
+        return false;
+    }
+    return true;
+}
+
 bool TRyouriFile::readViewRow(bool withBaseWeight)
 {
     VTConnection *con = connection();
     const QString openLine = QStringLiteral("TRyouriFile.RefreshNutrition-ADODataSet[") + TblName + QStringLiteral("]Open ERR!");
     const QString readLine = QStringLiteral("TRyouriFile.RefreshNutrition-ADODataSet[") + TblName + QStringLiteral("]Reading ERR!");
-    if (!con || !VTSqlName::isPlain(TblName)) {
-        setError(openLine, QStringLiteral("the library view cannot be opened"));
+    QSqlQuery q;
+    if (!openViewRow(con, openLine, &q))
         return false;
-    }
-    QSqlQuery q(con->db());
-    q.setForwardOnly(true);
-    q.prepare(QStringLiteral("SELECT * FROM %1 WHERE Code = ?").arg(TblName));
-    q.addBindValue(Code);
-    if (!q.exec()) {
-        setError(openLine, q.lastError().text());
-        return false;
-    }
     if (!q.next() || q.value(QStringLiteral("Code")).toInt() != Code)
         return true; // not stored (yet): nothing to read
     const QSqlRecord rec = q.record();
@@ -329,18 +337,9 @@ bool TRyouriFile::LoadNutrients()
     VTConnection *con = connection();
     const QString openLine = QStringLiteral("TRyouriFile.LoadNutrients-[") + TblName + QStringLiteral("]Open ERR!");
     const QString readLine = QStringLiteral("TRyouriFile.LoadNutrients-[") + TblName + QStringLiteral("]Reading ERR!");
-    if (!con || !VTSqlName::isPlain(TblName)) {
-        setError(openLine, QStringLiteral("the library view cannot be opened"));
+    QSqlQuery q;
+    if (!openViewRow(con, openLine, &q))
         return false;
-    }
-    QSqlQuery q(con->db());
-    q.setForwardOnly(true);
-    q.prepare(QStringLiteral("SELECT * FROM %1 WHERE Code = ?").arg(TblName));
-    q.addBindValue(Code);
-    if (!q.exec()) {
-        setError(openLine, q.lastError().text());
-        return false;
-    }
     if (!q.next())
         return true;
     return readNutrientColumns(q, readLine);

@@ -78,6 +78,8 @@ protected:
     // baseWeightText nullptr: the row keeps no base weight (the dish of the base edition).
     bool saveRows(const TRyData &lines, const QString &servingsText, const QString *baseWeightText);
     bool readViewRow(bool withBaseWeight);
+    // Runs the library view's query for this dish; false (error set) when it cannot.
+    bool openViewRow(VTConnection *con, const QString &openLine, QSqlQuery *q);
     // Reads back name, date, type and memo of the registry row after a paste.
     bool readRegistryRow();
     // Builds the export file contents: header, information record with base weight kijun, the lines in
