@@ -15,15 +15,10 @@ struct CliResult
     QJsonDocument json() const { return QJsonDocument::fromJson(out); }
 };
 
-inline CliResult runCli(const QStringList &args, const QByteArray &input = QByteArray(), int timeoutMs = 120000)
+// Waits for a started program and collects its exit code and output; a program that outlives the
+// timeout is killed and reported with exit code -1.
+inline CliResult finishCli(QProcess &p, int timeoutMs = 120000)
 {
-    QProcess p;
-    p.setProgram(QCoreApplication::applicationDirPath() + QStringLiteral("/vortana"));
-    p.setArguments(args);
-    p.start();
-    if (!input.isEmpty())
-        p.write(input);
-    p.closeWriteChannel();
     CliResult r;
     if (!p.waitForFinished(timeoutMs)) {
         p.kill();
@@ -34,4 +29,16 @@ inline CliResult runCli(const QStringList &args, const QByteArray &input = QByte
     r.out = p.readAllStandardOutput();
     r.err = p.readAllStandardError();
     return r;
+}
+
+inline CliResult runCli(const QStringList &args, const QByteArray &input = QByteArray(), int timeoutMs = 120000)
+{
+    QProcess p;
+    p.setProgram(QCoreApplication::applicationDirPath() + QStringLiteral("/vortana"));
+    p.setArguments(args);
+    p.start();
+    if (!input.isEmpty())
+        p.write(input);
+    p.closeWriteChannel();
+    return finishCli(p, timeoutMs);
 }

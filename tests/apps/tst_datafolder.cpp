@@ -24,16 +24,7 @@ CliResult runWith(const QString &program, const QStringList &args, const QProces
     p.setProcessEnvironment(env);
     p.start(bin(program), args);
     p.closeWriteChannel();
-    CliResult r;
-    if (!p.waitForFinished(120000)) {
-        p.kill();
-        p.waitForFinished();
-        return r;
-    }
-    r.exitCode = p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1;
-    r.out = p.readAllStandardOutput();
-    r.err = p.readAllStandardError();
-    return r;
+    return finishCli(p);
 }
 
 QProcessEnvironment envWith(const QString &name = QString(), const QString &value = QString())

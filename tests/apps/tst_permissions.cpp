@@ -96,16 +96,7 @@ CliResult TestPermissions::runAsUser(const QStringList &args)
                    + args);
     p.start();
     p.closeWriteChannel();
-    CliResult r;
-    if (!p.waitForFinished(120000)) {
-        p.kill();
-        p.waitForFinished();
-        return r;
-    }
-    r.exitCode = p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1;
-    r.out = p.readAllStandardOutput();
-    r.err = p.readAllStandardError();
-    return r;
+    return finishCli(p);
 }
 
 void TestPermissions::initTestCase()
