@@ -101,6 +101,39 @@ bool copyTemplate(VTConnection &server, VTConnection &source, const QString &sch
 
 } // namespace
 
+bool VTServerData::installLibraryNotices(VTConnection &server, QString *error)
+{
+    // The library's tables, the schema holding them, and the name the notice gives the library.
+    struct Watched
+    {
+        const char *schema;
+        const char *table;
+        const char *library;
+    };
+    static const Watched watched[] = {
+        {"vtr", "ry_lib", "Ry_Lib"},   {"vtr", "ry_lib_s", "Ry_Lib"},      {"vtk", "ko_lib", "Ko_Lib"},
+        {"vtk", "ko_lib_ry", "Ko_Lib"}, {"vtk", "ko_lib_ry_s", "Ko_Lib"},
+    };
+    // The sending session's id goes with the library, so that a program can pass over its own commits.
+    // The server sends one notice per distinct text and transaction, at the commit.
+    const QString function =
+        QStringLiteral("CREATE OR REPLACE FUNCTION vtc.vt_library_notice() RETURNS trigger LANGUAGE plpgsql AS $$ "
+                       "BEGIN PERFORM pg_notify('%1', TG_ARGV[0] || ' ' || pg_backend_pid()); RETURN NULL; END $$")
+            .arg(VTSqlDialect::libraryChannel());
+    if (!server.exec(function, error))
+        return false;
+    for (const Watched &w : watched) {
+        const QString table = QString::fromLatin1(w.schema) + u'.' + QString::fromLatin1(w.table);
+        if (!server.exec(QStringLiteral("DROP TRIGGER IF EXISTS vt_library_notice ON ") + table, error)
+            || !server.exec(QStringLiteral("CREATE TRIGGER vt_library_notice AFTER INSERT OR UPDATE OR DELETE OR TRUNCATE "
+                                           "ON %1 FOR EACH STATEMENT EXECUTE FUNCTION vtc.vt_library_notice('%2')")
+                                .arg(table, QString::fromLatin1(w.library)),
+                            error))
+            return false;
+    }
+    return true;
+}
+
 VTDataFolder::Result VTServerData::initialise(const QString &conninfo)
 {
     VTDataFolder::Result r;
@@ -172,6 +205,11 @@ VTDataFolder::Result VTServerData::initialise(const QString &conninfo)
             r.message = QStringLiteral("%1: %2").arg(server->path(), err);
             return r;
         }
+    }
+    if (!installLibraryNotices(*server, &err)) {
+        server->RollbackTrans();
+        r.message = QStringLiteral("%1: %2").arg(server->path(), err);
+        return r;
     }
     if (!server->CommitTrans()) {
         r.message = QStringLiteral("%1: %2").arg(server->path(), server->db().lastError().text());

@@ -45,6 +45,11 @@ QString VTSqlDialect::begin(const QSqlDatabase &db, bool lockAll)
     return QStringLiteral("BEGIN IMMEDIATE");
 }
 
+QString VTSqlDialect::lockRows(const QSqlDatabase &db)
+{
+    return engine(db) == PostgreSQL ? QStringLiteral(" FOR UPDATE") : QString();
+}
+
 bool VTSqlDialect::tableExists(const QSqlDatabase &db, const QString &table, const QString &schema, QString *error)
 {
     if (!isPlainIdentifier(table) || (!schema.isEmpty() && !isPlainIdentifier(schema)))

@@ -44,5 +44,15 @@ public:
     // "CREATE TEMP TABLE"; other statements are returned as they are.
     static QString temporaryStatement(const QString &sql);
 
+    // Appended to a SELECT that reads rows a transaction is about to replace: on the server it locks
+    // them until the commit, so that a second writer waits and then sees the first one's rows. SQLite
+    // needs nothing (its write transactions hold the file's lock from the start).
+    static QString lockRows(const QSqlDatabase &db);
+
+    // The channel on which the server tells every session that a commit changed a library, and the
+    // library a notice names ("Ry_Lib", "Ko_Lib" followed by the sending session's id). SQLite has no
+    // notices.
+    static QString libraryChannel() { return QStringLiteral("vortana_library"); }
+
     static bool isPlainIdentifier(const QString &name);
 };

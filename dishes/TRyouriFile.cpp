@@ -3,6 +3,7 @@
 #include "core/VTConnection.h"
 #include "core/VTErr.h"
 #include "core/VTFileError.h"
+#include "core/VTSqlDialect.h"
 #include "dishes/TRyExportFile.h"
 #include "documents/ClipRecord.h"
 #include "documents/TVTFiles.h"
@@ -11,8 +12,10 @@
 #include "documents/VTSqlName.h"
 #include "documents/VTTransaction.h"
 
+#include <QCryptographicHash>
 #include <QLocale>
 #include <cmath>
+#include <utility>
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QSqlRecord>
@@ -148,7 +151,64 @@ bool TRyouriFile::LoadLines(TRyData &lines)
 void TRyouriFile::Open(QObject *owner)
 {
     TVTFile::Open(owner);
+    TakeOpenStamp();
     Load();
+}
+
+void TRyouriFile::TakeOpenStamp()
+{
+    m_openStamp.clear();
+    m_changedByOthers = false;
+    m_overwrite = false;
+    // Without a stamp the saves are not guarded; the lines' own read reports a broken connection.
+    if (InfoTbl == QStringLiteral("Ry_Lib") && DataTbl == QStringLiteral("Ry_Lib_s") && !StoredStamp(&m_openStamp, false))
+        m_openStamp.clear();
+}
+
+bool TRyouriFile::StoredStamp(QByteArray *stamp, bool lock)
+{
+    VTConnection *con = connection();
+    if (!con || !VTSqlName::allPlain({InfoTbl, DataTbl})) {
+        m_lastError = QStringLiteral("the library's tables cannot be read");
+        return false;
+    }
+    QCryptographicHash hash(QCryptographicHash::Sha256);
+    auto add = [&hash](QSqlQuery &q) {
+        const int n = q.record().count();
+        while (q.next()) {
+            for (int i = 0; i < n; ++i) {
+                const QVariant v = q.value(i);
+                // Doubles to full precision; a NULL apart from every text.
+                const QString text = v.isNull()                        ? QStringLiteral("\\N")
+                                     : v.typeId() == QMetaType::Double ? QString::number(v.toDouble(), 'g', 17)
+                                                                       : v.toString();
+                hash.addData(text.toUtf8());
+                hash.addData(QByteArrayView("\x1f", 1));
+            }
+            hash.addData(QByteArrayView("\x1e", 1));
+        }
+        hash.addData(QByteArrayView("\x1d", 1));
+        return !q.lastError().isValid();
+    };
+    QSqlQuery q(con->db());
+    q.setForwardOnly(true);
+    // Not the name and folder: this program renames and moves an open dish itself (the library
+    // window), and the save writes the ones it holds.
+    q.prepare(QStringLiteral("SELECT Code, Type, Mk_Date, Ninzu, Rymemo, kijun FROM %1 WHERE Code = ?").arg(InfoTbl)
+              + (lock ? VTSqlDialect::lockRows(con->db()) : QString()));
+    q.addBindValue(Code);
+    if (!q.exec() || !add(q)) {
+        m_lastError = q.lastError().text();
+        return false;
+    }
+    q.prepare(QStringLiteral("SELECT Z_Code, PecNo, sort_no, Syoumi, Junbi, Tanni FROM %1 WHERE Ry = ? ORDER BY sort_no").arg(DataTbl));
+    q.addBindValue(Code);
+    if (!q.exec() || !add(q)) {
+        m_lastError = q.lastError().text();
+        return false;
+    }
+    *stamp = hash.result();
+    return true;
 }
 
 bool TRyouriFile::Save()
@@ -179,6 +239,23 @@ bool TRyouriFile::saveRows(const TRyData &lines, const QString &servingsText, co
     if (!tx.ok()) {
         setError(QStringLiteral("TRyouriFile.Save-DBConnection-Error"), tx.error());
         return false;
+    }
+    // The editor's dish as stored when it opened: another program's save since then is not
+    // overwritten unasked.
+    const bool guarded = Opend && !m_openStamp.isEmpty();
+    const bool overwrite = std::exchange(m_overwrite, false);
+    m_changedByOthers = false;
+    if (guarded && !overwrite) {
+        QByteArray stored;
+        if (!StoredStamp(&stored, true)) {
+            setError(writeHeader, m_lastError);
+            return false;
+        }
+        if (stored != m_openStamp) {
+            m_changedByOthers = true;
+            m_lastError = QStringLiteral("%1 was changed by another program after it was opened here").arg(Name);
+            return false;
+        }
     }
     QSqlQuery q(connection()->db());
     for (const QString &sql : {QStringLiteral("DELETE FROM %1 WHERE Ry = ?").arg(D),
@@ -244,10 +321,18 @@ bool TRyouriFile::saveRows(const TRyData &lines, const QString &servingsText, co
             return false;
         }
     }
+    // What this save stored is what the next one compares with.
+    QByteArray written;
+    if (guarded && !StoredStamp(&written, false)) {
+        setError(writeHeader, m_lastError);
+        return false;
+    }
     if (!tx.commit()) {
         setError(writeHeader, tx.error());
         return false;
     }
+    if (guarded)
+        m_openStamp = written;
     Mk_Date = now;
     Ninzu = servings;
     if (baseWeightText)

@@ -30,6 +30,7 @@ public:
     // The lines an editor opens with: LoadLines, except where a kind keeps lines whose unit is gone
     // (marked UnitMissing) so that the editor can show them and a save does not drop them unseen.
     virtual bool LoadEditLines(TRyData &lines) { return LoadLines(lines); }
+    // Also takes the change stamp (TakeOpenStamp) before it loads the lines.
     void Open(QObject *owner) override;
     // Saves the editor's lines (EditData) with the current servings.
     bool Save() override;
@@ -37,6 +38,21 @@ public:
     // which must be an integer; then refreshes the values from the view and registers the dish.
     virtual bool SaveLines(const TRyData &lines, const QString &servingsText);
     bool ReceiveDB(TVTFile *recFolder, const ClipRecord &rec) override;
+
+    // Another program changed the stored dish after it was opened here: a save of the library's dish
+    // opened in an editor then stores nothing and returns false with ChangedByOthers() true. The
+    // comparison runs inside the save's transaction (on a server the dish's row is locked for it).
+    bool ChangedByOthers() const { return m_changedByOthers; }
+    // Notes what is stored of the dish as the editor opens it, for its saves to compare with. Only a
+    // dish of the library itself (one inside a set menu keeps its rows elsewhere); call it before the
+    // lines are read, so that a change landing in between is seen at the save, never missed.
+    void TakeOpenStamp();
+    // The next save writes over the other program's change (the user said so).
+    void OverwriteOthers() { m_overwrite = true; }
+    // What is stored of the dish (registry row but name and folder, and the lines) reduced to a
+    // digest; a dish not stored has its own. lock: on a server, lock the registry row until the transaction ends.
+    [[nodiscard]] bool StoredStamp(QByteArray *stamp, bool lock);
+
     bool FileExport(const QString &expDir, QString *writtenPath = nullptr) override;
     // Re-reads servings, memo and nutrient values of this dish from the library view.
     virtual bool RefreshNutrition();
@@ -98,6 +114,10 @@ private:
     TNutrition &values() const;
 
     mutable TNutrition m_nuts;
+    // The change stamp read when the editor opened the dish (empty: none was taken).
+    QByteArray m_openStamp;
+    bool m_changedByOthers = false;
+    bool m_overwrite = false;
     mutable bool m_nutsMade = false;
     bool m_nutsPending = false;
 };

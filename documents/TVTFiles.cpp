@@ -7,6 +7,8 @@
 #include "documents/VTSqlName.h"
 
 #include <QHash>
+
+#include <algorithm>
 #include <QSet>
 #include <QSqlError>
 #include <QSqlQuery>
@@ -148,6 +150,15 @@ bool TVTFiles::LoadItems(TVTFile *root, const QString &filter, const QVariantLis
         if (TVTFile *created = CreateItem(r))
             Item->Add(created);
     }
+    QList<TVTFile *> read;
+    const bool ok = readItems(&read, filter, binds);
+    for (TVTFile *f : std::as_const(read))
+        Item->Add(f);
+    return ok;
+}
+
+bool TVTFiles::readItems(QList<TVTFile *> *out, const QString &filter, const QVariantList &binds)
+{
     const QString openErr = QStringLiteral("TVTFileSystem.LoadItems-[") + TblName + QStringLiteral("]Open ERR!");
     QString sql = itemsSelect();
     if (!m_con || sql.isEmpty()) {
@@ -174,12 +185,74 @@ bool TVTFiles::LoadItems(TVTFile *root, const QString &filter, const QVariantLis
     const TFileInfo tmpl = TemplateInfo();
     while (q.next())
         if (TVTFile *f = ReadRowData(q, tmpl))
-            Item->Add(f);
+            out->append(f);
     if (q.lastError().isValid()) {
         setError(QStringLiteral("TVTFileSystem.LoadItems-[") + TblName + QStringLiteral("]Reading ERR!"),
                  q.lastError().text());
         return false;
     }
+    return true;
+}
+
+bool TVTFiles::Reload()
+{
+    QList<TVTFile *> read;
+    if (!readItems(&read)) {
+        qDeleteAll(read);
+        return false;
+    }
+    QHash<int, TVTFile *> fresh;
+    for (TVTFile *f : std::as_const(read)) {
+        if (fresh.contains(f->FileCode()))
+            delete f;
+        else
+            fresh.insert(f->FileCode(), f);
+    }
+    auto inUse = [](const TVTFile *f) { return f->Editing() || f->Form() || f->CalcForm; };
+    auto same = [](const TVTFile *a, const TVTFile *b) {
+        return a->FileName() == b->FileName() && a->FileDate() == b->FileDate() && a->FolderCode() == b->FolderCode()
+               && a->FileType() == b->FileType();
+    };
+    // The new list in the old order, then what is new in code order; the root stays first.
+    QList<TVTFile *> keep{Root()};
+    QList<TVTFile *> gone;
+    for (int i = 1; i < Item->Count(); ++i) {
+        TVTFile *old = Item->Get(i);
+        if (!old)
+            continue;
+        TVTFile *now = fresh.take(old->FileCode());
+        if (inUse(old) || (now && same(old, now))) {
+            keep.append(old);
+            delete now;
+        } else {
+            if (now)
+                keep.append(now);
+            gone.append(old);
+        }
+    }
+    QList<TVTFile *> added = fresh.values();
+    std::sort(added.begin(), added.end(), [](const TVTFile *a, const TVTFile *b) { return a->FileCode() < b->FileCode(); });
+    keep += added;
+
+    Item->Clear();
+    for (TVTFile *f : std::as_const(keep))
+        Item->Add(f);
+    // No object may keep a folder that is about to go, the unsaved documents included.
+    for (TVTFileList *list : {Item.get(), tmpItem.get()})
+        for (TVTFile *f : *list)
+            if (f && f->FileCode() != 0)
+                f->LinkFolder(nullptr);
+    LinkParents();
+    QHash<int, TVTFile *> folders;
+    for (TVTFile *f : *Item)
+        if (f && f->isFolderLike())
+            folders.insert(f->FileCode(), f);
+    for (TVTFile *f : *tmpItem)
+        if (f)
+            f->LinkFolder(folders.value(f->FolderCode(), Root()));
+    for (TVTFile *f : std::as_const(gone))
+        delete f;
+    emit reloaded();
     return true;
 }
 

@@ -35,6 +35,13 @@ public:
     // LoadItems (with a new root) and LinkParents. False when the view cannot be read.
     bool LoadLibrary();
 
+    // Reads the registry again after another program changed the library, keeping every object that
+    // did not change: new documents appear, changed ones are read anew (a new object), removed ones
+    // go. A document open in an editor or a calculation window keeps its object as it is (its editor
+    // learns of the change when it saves). Then every window shows the library again (reloaded).
+    // False (lastError) when the view cannot be read; the library in memory is then left as it was.
+    bool Reload();
+
     virtual int FileCnt() const { return Item->Count(); }
     // The smallest code of at least 15 that no loaded or unsaved document uses and that the registry
     // table does not hold either (rows the load skipped, rows of a paste that failed).
@@ -103,6 +110,8 @@ signals:
     void progressFinished();
     // A document refused an operation (deleting an open document); the text is for the user.
     void operationRefused(const QString &message);
+    // Reload() brought the library up to date with what another program stored.
+    void reloaded();
 
 protected:
     // Same as the public constructor, with the list that becomes Items() (a typed list of a kind).
@@ -133,4 +142,6 @@ protected:
 
 private:
     void deletePhase(int marked, bool folders, int &done);
+    // The registry rows as new objects (not in any list); false when the view cannot be read.
+    bool readItems(QList<TVTFile *> *out, const QString &filter = QString(), const QVariantList &binds = {});
 };
