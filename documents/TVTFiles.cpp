@@ -209,9 +209,10 @@ bool TVTFiles::Reload()
             fresh.insert(f->FileCode(), f);
     }
     auto inUse = [](const TVTFile *f) { return f->Editing() || f->Form() || f->CalcForm; };
+    // Dates as stored: the object of a document this program saved holds the time to the millisecond.
     auto same = [](const TVTFile *a, const TVTFile *b) {
-        return a->FileName() == b->FileName() && a->FileDate() == b->FileDate() && a->FolderCode() == b->FolderCode()
-               && a->FileType() == b->FileType();
+        return a->FileName() == b->FileName() && VTDbDate::text(a->FileDate()) == VTDbDate::text(b->FileDate())
+               && a->FolderCode() == b->FolderCode() && a->FileType() == b->FileType();
     };
     // The new list in the old order, then what is new in code order; the root stays first.
     QList<TVTFile *> keep{Root()};

@@ -1,5 +1,6 @@
 #include "TKyoFileOpener.h"
 
+#include "core/TVortana.h"
 #include "core/VTCommon.h"
 #include "core/VTErr.h"
 #include "core/VTMessages.h"
@@ -166,6 +167,11 @@ void TKyoFileOpener::openNow(const QStringList &paths)
 
 void TKyoFileOpener::openBackUp(const QStringList &paths)
 {
+    // A backup file restores the data folder's files, which on a server are not the data.
+    if (TVortana::instance() && TVortana::instance()->isServer()) {
+        VTMessageBox::warning(TKyoMainFrm::serverRefusal(), VTMessageBox::OK, VTCommon::mrOK, m_frame);
+        return;
+    }
     if (!m_frame->backUpWindow()) {
         // The backup window needs every other window closed: ask only when there is one besides the
         // main menu.

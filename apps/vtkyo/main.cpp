@@ -1,10 +1,13 @@
 // VTKyo: the window program of the food-service edition.
-//   VTKyo [FILE...]
+//   VTKyo [--server CONNINFO] [FILE...]
+// --server: the data is on a PostgreSQL server (a libpq connection string; also VORTANA_SERVER or the
+// system setting Server); the data folder then keeps only this machine's log and lock.
 // Files given (a double-click in the file manager) are opened by the running instance when there is
 // one, else by this one once it has started.
 
 #include "TKyoFileOpener.h"
 
+#include "core/VTConnection.h"
 #include "core/VTDataFolder.h"
 #include "core/VTSettings.h"
 #include "ui/core/TKyoMainFrm.h"
@@ -30,6 +33,10 @@ int main(int argc, char **argv)
     parser.setApplicationDescription(QStringLiteral("Vortana V3 栄養計算編"));
     parser.addHelpOption();
     parser.addVersionOption();
+    const QCommandLineOption serverOption(QStringLiteral("server"),
+                                          QStringLiteral("the PostgreSQL server holding the data (a libpq connection string)"),
+                                          QStringLiteral("CONNINFO"));
+    parser.addOption(serverOption);
     parser.addPositionalArgument(QStringLiteral("FILE"),
                                  QStringLiteral("export files (.VTF .VTR .VTS) to import, or a backup file (.VTB) to restore"),
                                  QStringLiteral("[FILE...]"));
@@ -46,9 +53,22 @@ int main(int argc, char **argv)
         return 0;
     }
 
-    // A first start on the per-user default folder makes that folder from the templates. A folder
-    // named by the settings or the environment is never made here: its absence is a start failure.
-    if (qEnvironmentVariableIsEmpty("VORTANA_DATA_DIR") && VTSettings::systemDataDir().isEmpty()) {
+    if (parser.isSet(serverOption))
+        VTSettings::setServer(parser.value(serverOption));
+    const QString server = VTSettings::server();
+    VTSettings::setServer(server);
+    if (!server.isEmpty()) {
+        QString err;
+        if (!VTConnection::checkConninfo(server, nullptr, &err)) {
+            VTMessageBox::show(VTMessageBox::Error, QStringLiteral("サーバーの接続設定が正しくありません。\r") + err,
+                               VTMessageBox::OK, VTCommon::mrOK, nullptr, QStringLiteral("Vortana"));
+            return 1;
+        }
+        // The data folder keeps only the log and the lock of this machine: made empty when missing.
+        QDir().mkpath(VTSettings::dataDir());
+    } else if (qEnvironmentVariableIsEmpty("VORTANA_DATA_DIR") && VTSettings::systemDataDir().isEmpty()) {
+        // A first start on the per-user default folder makes that folder from the templates. A folder
+        // named by the settings or the environment is never made here: its absence is a start failure.
         const QString dir = VTSettings::defaultDataDir();
         if (VTDataFolder::state(dir) == VTDataFolder::Missing || VTDataFolder::state(dir) == VTDataFolder::Empty)
             VTDataFolder::initialise(dir);

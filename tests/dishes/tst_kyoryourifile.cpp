@@ -45,6 +45,24 @@ QMap<QString, double> expectedPerServing(const TestSession &s, int code, int ser
     return sum;
 }
 
+// The same library as another program sees it: a connection and a library object of its own.
+struct OtherProgram
+{
+    explicit OtherProgram(const FoodLibSession &s)
+    {
+        QString err;
+        con = s.app()->OpenConnection(false, &err);
+        if (!con)
+            qFatal("second connection: %s", qPrintable(err));
+        lib = std::make_unique<TKyoRyouriFiles>(con.get(), s.app()->DBName(), QStringLiteral("Ry_LibTree"), QStringLiteral("Ry_Lib"));
+        if (!lib->LoadLibrary())
+            qFatal("second library: %s", qPrintable(lib->lastError()));
+    }
+    TKyoRyouriFile *food(int code) const { return dynamic_cast<TKyoRyouriFile *>(lib->GetItem(code)); }
+    std::unique_ptr<VTConnection> con;
+    std::unique_ptr<TKyoRyouriFiles> lib;
+};
+
 bool close(double a, double b)
 {
     return std::abs(a - b) <= 1e-9 * std::max(1.0, std::abs(b));
@@ -74,6 +92,9 @@ private slots:
     void deleteRemovesRowsAndClipboardEntry();
     void captions();
     void dishOfBaseEdition();
+    void reloadTakesAnotherProgramsChanges();
+    void saveOverAnotherProgramsChange_data();
+    void saveOverAnotherProgramsChange();
 };
 
 void TestKyoRyouriFile::saveRenumbersAndReplaces()
@@ -436,4 +457,118 @@ void TestKyoRyouriFile::dishOfBaseEdition()
 }
 
 QTEST_GUILESS_MAIN(TestKyoRyouriFile)
+void TestKyoRyouriFile::reloadTakesAnotherProgramsChanges()
+{
+    FoodLibSession s;
+    TVTFile *folder = s.lib()->CreateNewFolder(s.lib()->Root());
+    TKyoRyouriFile *open = s.newFood(QStringLiteral("開いている"), {s.line(1, 10)}, QStringLiteral("1"), QStringLiteral("100"), folder);
+    TKyoRyouriFile *same = s.newFood(QStringLiteral("そのまま"), {s.line(1, 20)}, QStringLiteral("1"), QStringLiteral("100"), folder);
+    TKyoRyouriFile *renamed = s.newFood(QStringLiteral("改名前"), {s.line(2, 30)});
+    TKyoRyouriFile *deleted = s.newFood(QStringLiteral("削除"), {s.line(3, 40)});
+    const int renamedCode = renamed->FileCode(), deletedCode = deleted->FileCode();
+    QObject editor;
+    open->TVTFile::Open(&editor);
+    // A new food not saved yet, in the folder.
+    TVTFile *unsaved = s.lib()->CreateNewItem(folder);
+
+    OtherProgram other(s);
+    auto *added = dynamic_cast<TKyoRyouriFile *>(other.lib->CreateNewItem(other.lib->GetItem(folder->FileCode())));
+    added->AssignName(QStringLiteral("追加"));
+    TRyData lines;
+    lines.Add(s.line(1, 50));
+    QVERIFY(added->SaveLines(lines, QStringLiteral("2"), QStringLiteral("100")));
+    QVERIFY(other.food(renamedCode)->setFileName(QStringLiteral("改名後")));
+    other.lib->Delete(other.food(deletedCode));
+    // Deleted there while open here: this program keeps it for its editor.
+    other.lib->Delete(other.food(open->FileCode()));
+
+    QSignalSpy reloaded(s.lib(), &TVTFiles::reloaded);
+    QVERIFY2(s.lib()->Reload(), qPrintable(s.lib()->lastError()));
+    QCOMPARE(reloaded.count(), 1);
+    // Unchanged and open objects stay the same objects; the others are read anew or go.
+    QCOMPARE(s.lib()->GetItem(folder->FileCode()), folder);
+    QCOMPARE(s.lib()->GetItem(same->FileCode()), same);
+    QCOMPARE(s.lib()->GetItem(open->FileCode()), open);
+    QCOMPARE(s.lib()->GetItem(deletedCode), nullptr);
+    QCOMPARE(s.lib()->GetItem(renamedCode)->FileName(), QStringLiteral("改名後"));
+    auto *now = s.food(added->FileCode());
+    QVERIFY(now);
+    QCOMPARE(now->FileName(), QStringLiteral("追加"));
+    QCOMPARE(now->Folder(), folder);
+    QCOMPARE(now->Servings(), 2);
+    QCOMPARE(same->Folder(), folder);
+    QCOMPARE(unsaved->Folder(), folder);
+    // Every stored row is in the library once; the open food besides.
+    QSet<int> codes;
+    for (const TVTFile *f : *s.lib()->Items())
+        if (f && f->FileCode() != 0) {
+            QVERIFY2(!codes.contains(f->FileCode()), qPrintable(f->FileName()));
+            codes.insert(f->FileCode());
+        }
+    QCOMPARE(codes, (QSet<int>{folder->FileCode(), open->FileCode(), same->FileCode(), renamedCode, added->FileCode()}));
+    open->Close();
+}
+
+void TestKyoRyouriFile::saveOverAnotherProgramsChange_data()
+{
+    QTest::addColumn<QString>("change");
+    QTest::addColumn<bool>("refused");
+    QTest::newRow("lines") << QStringLiteral("lines") << true;
+    QTest::newRow("servings") << QStringLiteral("servings") << true;
+    QTest::newRow("deleted") << QStringLiteral("deleted") << true;
+    // The name is this program's own to change while the food is open (the library window).
+    QTest::newRow("name only") << QStringLiteral("name") << false;
+    QTest::newRow("nothing") << QString() << false;
+}
+
+void TestKyoRyouriFile::saveOverAnotherProgramsChange()
+{
+    QFETCH(QString, change);
+    QFETCH(bool, refused);
+    FoodLibSession s;
+    TKyoRyouriFile *food = s.newFood(QStringLiteral("煮物"), {s.line(1, 100)}, QStringLiteral("3"));
+    const int code = food->FileCode();
+    TRyData mine;
+    QObject editor;
+    food->EditData = &mine;
+    food->TVTFile::Open(&editor);
+    food->TakeOpenStamp();
+    QVERIFY(food->LoadLines(mine));
+    mine.Get(0)->Syoumi = 60;
+
+    {
+        OtherProgram other(s);
+        TKyoRyouriFile *theirs = other.food(code);
+        TRyData lines;
+        QVERIFY(theirs->LoadLines(lines));
+        if (change == QStringLiteral("lines")) {
+            lines.Get(0)->Syoumi = 77;
+            QVERIFY(theirs->SaveLines(lines, QStringLiteral("3"), QStringLiteral("100")));
+        } else if (change == QStringLiteral("servings")) {
+            QVERIFY(theirs->SaveLines(lines, QStringLiteral("4"), QStringLiteral("100")));
+        } else if (change == QStringLiteral("deleted")) {
+            other.lib->Delete(theirs);
+        } else if (change == QStringLiteral("name")) {
+            QVERIFY(theirs->setFileName(QStringLiteral("筑前煮")));
+        }
+    }
+    const QString before = storedFood(s, code);
+    QCOMPARE(!food->SaveLines(mine, QStringLiteral("3"), QStringLiteral("100")), refused);
+    QCOMPARE(food->ChangedByOthers(), refused);
+    if (refused) {
+        // Nothing written; the other program's version stands until the user says otherwise.
+        QCOMPARE(storedFood(s, code), before);
+        QVERIFY(food->lastError().contains(QStringLiteral("another program")));
+        food->OverwriteOthers();
+        QVERIFY2(food->SaveLines(mine, QStringLiteral("3"), QStringLiteral("100")), qPrintable(food->lastError()));
+    }
+    QCOMPARE(storedLines(s, code).section(u'|', 3, 3), QStringLiteral("60"));
+    // What was saved is the new reference: saving again asks nothing.
+    mine.Get(0)->Syoumi = 61;
+    QVERIFY2(food->SaveLines(mine, QStringLiteral("3"), QStringLiteral("100")), qPrintable(food->lastError()));
+    QVERIFY(!food->ChangedByOthers());
+    food->EditData = nullptr;
+    food->Close();
+}
+
 #include "tst_kyoryourifile.moc"

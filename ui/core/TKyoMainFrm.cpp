@@ -5,10 +5,12 @@
 #include "core/VTBackup.h"
 #include "core/VTDataLock.h"
 #include "core/VTErr.h"
+#include "core/VTLibraryWatch.h"
 #include "core/VTMessages.h"
 #include "core/VTSettings.h"
 #include "dishes/TKyoRyouriFiles.h"
 #include "documents/TVTClipBord.h"
+#include "documents/TVTFiles.h"
 #include "ingredients/GroupLists.h"
 #include "menus/TKyoKoFiles.h"
 #include "ui/core/TConfigForm.h"
@@ -34,6 +36,8 @@
 #include <QMdiSubWindow>
 #include <QMenuBar>
 #include <QTimer>
+
+#include <utility>
 
 namespace {
 TKyoMainFrm *g_frame = nullptr;
@@ -158,7 +162,66 @@ bool TKyoMainFrm::loadData(const std::function<void(const QString &)> &message, 
     if (!m_setMenus->LoadLibrary())
         return fail(QStringLiteral("the set-menu library cannot be read: ") + m_setMenus->lastError());
     step();
+    watchLibraries();
     return true;
+}
+
+void TKyoMainFrm::watchLibraries()
+{
+    m_watch.reset();
+    m_changedLibraries.clear();
+    if (!m_app->isServer())
+        return;
+    auto watch = std::make_unique<VTLibraryWatch>();
+    // Without the notices the program still works; its library windows just show other programs'
+    // changes only when reopened.
+    if (!watch->start(m_app->Server())) {
+        VTErr::log(QStringLiteral("TKyoMainFrm.watchLibraries-") + watch->lastError());
+        return;
+    }
+    // This program's own commits have refreshed its windows already.
+    if (m_app->RWCon())
+        watch->setIgnoredSession(VTLibraryWatch::sessionId(*m_app->RWCon()));
+    connect(watch.get(), &VTLibraryWatch::libraryChanged, this, &TKyoMainFrm::libraryChanged);
+    m_watch = std::move(watch);
+}
+
+void TKyoMainFrm::libraryChanged(const QString &library)
+{
+    if (!m_changedLibraries.contains(library))
+        m_changedLibraries.append(library);
+    // A burst of commits (an import, say) is read once.
+    if (!m_reloadScheduled) {
+        m_reloadScheduled = true;
+        QTimer::singleShot(0, this, &TKyoMainFrm::reloadChangedLibraries);
+    }
+}
+
+void TKyoMainFrm::reloadChangedLibraries()
+{
+    m_reloadScheduled = false;
+    if (m_destroying || m_changedLibraries.isEmpty())
+        return;
+    // A question or a progress window may belong to an operation that holds documents of the
+    // library: the reload waits until it is over.
+    if (QApplication::activeModalWidget() || QApplication::activePopupWidget()) {
+        m_reloadScheduled = true;
+        QTimer::singleShot(250, this, &TKyoMainFrm::reloadChangedLibraries);
+        return;
+    }
+    const QStringList libraries = std::exchange(m_changedLibraries, {});
+    for (const QString &library : libraries) {
+        TVTFiles *files = library == QStringLiteral("Ry_Lib")   ? static_cast<TVTFiles *>(m_foods.get())
+                          : library == QStringLiteral("Ko_Lib") ? static_cast<TVTFiles *>(m_setMenus.get())
+                                                                : nullptr;
+        if (files && !files->Reload())
+            VTErr::log(QStringLiteral("TKyoMainFrm.reloadChangedLibraries-") + library + u' ' + files->lastError());
+    }
+}
+
+QString TKyoMainFrm::serverRefusal()
+{
+    return QStringLiteral("データがサーバーにあるため、バックアップと復元はこの画面では行えません。");
 }
 
 void TKyoMainFrm::FormCreate()
@@ -213,7 +276,9 @@ void TKyoMainFrm::FormShow()
     if (StartingErrorOccurred) {
         VTMessageBox::warning(VTMessages::Msg58, VTMessageBox::OK, VTCommon::mrOK, this);
         MenuItemDisable();
-        ShowBackUp();
+        // A restore would only replace the data folder's files, not the server's data.
+        if (!m_app || !m_app->isServer())
+            ShowBackUp();
     } else {
         MainMenuShow();
     }
@@ -388,6 +453,10 @@ void TKyoMainFrm::ingredientDataClosed()
 
 void TKyoMainFrm::ShowBackUpFromMenu()
 {
+    if (m_app && m_app->isServer()) {
+        VTMessageBox::warning(serverRefusal(), VTMessageBox::OK, VTCommon::mrOK, this);
+        return;
+    }
     if (!askAllClosed(QStringLiteral("KyofrmMainMenu")))
         return;
     ShowBackUp();
@@ -397,6 +466,10 @@ void TKyoMainFrm::ShowBackUpFromMenu()
 
 void TKyoMainFrm::ShowBackUp()
 {
+    if (m_app && m_app->isServer()) {
+        VTMessageBox::warning(serverRefusal(), VTMessageBox::OK, VTCommon::mrOK, this);
+        return;
+    }
     if (!m_backUp) {
         m_backUp = new TfrmBackUp(this);
         QMdiSubWindow *sub = addChildWindow(m_backUp, m_backUp->windowTitle(), clFixed);
@@ -447,6 +520,7 @@ void TKyoMainFrm::ShowVersion()
 
 void TKyoMainFrm::releaseData()
 {
+    m_watch.reset();
     // The library windows show documents of the collections about to go: they go first.
     const QList<QMdiSubWindow *> windows = m_mdi->subWindowList();
     for (QMdiSubWindow *w : windows)
@@ -502,7 +576,8 @@ bool TKyoMainFrm::FormCloseQuery()
         return false;
     if (!AllWindowClose())
         return false;
-    if (!StartingErrorOccurred && !m_exitConfirmed
+    // The backup at exit copies the data folder's files; on a server they are not the data.
+    if (!StartingErrorOccurred && !m_exitConfirmed && !m_app->isServer()
         && VTMessageBox::confirmation(VTMessages::Msg45, VTMessageBox::YesNo, VTCommon::mrYes, this) == VTCommon::mrYes) {
         QString path = VTFileDialog::getSaveFileName(this, QStringLiteral("バックアップ作成"), TfrmBackUp::startFolder(),
                                                      QStringLiteral("バックアップファイル(*.VTB)"));
@@ -550,9 +625,11 @@ void TKyoMainFrm::FormDestroy()
         releaseData();
         // Compaction only after a good start (a folder that failed to start is left exactly as it is),
         // and only with no other program on the folder.
-        if (!StartingErrorOccurred && !m_dataLock->lock(VTDataLock::Exclusive, 0))
+        // On a server the data folder holds only the log: there is nothing of the data to compact.
+        const bool compact = !StartingErrorOccurred && !m_app->isServer();
+        if (compact && !m_dataLock->lock(VTDataLock::Exclusive, 0))
             VTErr::log(QStringLiteral("TKyoMainFrm.FormDestroy-compaction skipped: ") + m_dataLock->lastError());
-        else if (!StartingErrorOccurred) {
+        else if (compact) {
             TProgres progress;
             progress.SetFormCaption(QStringLiteral("終了処理中"));
             const int total = int(m_app->DataBases().size());

@@ -26,6 +26,7 @@ class TZinList;
 class TZaiSctFrm;
 class VTDataLock;
 class VTErr;
+class VTLibraryWatch;
 
 // The frame of the window program: every other window is its child. Creating it runs the start
 // sequence behind the title window; a failed step leaves StartingErrorOccurred true, and showing the
@@ -95,6 +96,13 @@ public:
     // What the progress window says while the data databases are compacted at exit.
     static QString compactionLabel(int done, int total);
 
+    // With the data on a server: the backup window works on the data folder's files only, so it
+    // refuses with this text instead of acting on them.
+    static QString serverRefusal();
+    // With the data on a server: the session that tells this program of other programs' library
+    // commits (nullptr on the data folder, or when it could not be opened; the log says why).
+    VTLibraryWatch *libraryWatch() const { return m_watch.get(); }
+
     // Answers the exit question without asking (scripted runs).
     void setExitConfirmed(bool confirmed) { m_exitConfirmed = confirmed; }
 
@@ -127,6 +135,10 @@ private:
     bool askAllClosed(const QString &spare);
     // Shows a library window, placing it the first time.
     void showLibrary(QWidget *window, bool created, const QSize &size);
+    // Opens the listening session after the data has opened (server only).
+    void watchLibraries();
+    void libraryChanged(const QString &library);
+    void reloadChangedLibraries();
 
     QMdiArea *m_mdi = nullptr;
     QMenu *N1 = nullptr;
@@ -152,4 +164,8 @@ private:
     std::unique_ptr<TVTClipBord> m_clipboard;
     std::unique_ptr<TKyoRyouriFiles> m_foods;
     std::unique_ptr<TKyoKoFiles> m_setMenus;
+    std::unique_ptr<VTLibraryWatch> m_watch;
+    // Libraries changed by another program and not yet read again.
+    QStringList m_changedLibraries;
+    bool m_reloadScheduled = false;
 };

@@ -662,6 +662,11 @@ QString TEditRyouri::saveQuestion() const
     return QStringLiteral("保存します。よろしいですか？");
 }
 
+QString TEditRyouri::changedByOthersQuestion(const QString &name)
+{
+    return QStringLiteral("\"") + name + QStringLiteral("\"は開いた後に他の利用者が変更しています。\r上書きして保存しますか？");
+}
+
 QString TEditRyouri::closeQuestion() const
 {
     return QStringLiteral("編集中の内容は保存されていません。\r保存して終了しますか?");
@@ -688,7 +693,16 @@ bool TEditRyouri::SaveWithoutAsking()
     ZaiGrid->commitPending();
     if (!Validate() || !CheckDocumentRules())
         return false;
-    if (!storeDocument()) {
+    bool stored = storeDocument();
+    if (!stored && RyFile->ChangedByOthers()) {
+        // No keeps the other program's version as it is stored; the edits stay in the window.
+        if (VTMessageBox::confirmation(changedByOthersQuestion(RyFile->FileName()), VTMessageBox::YesNo, VTCommon::mrNo, this)
+            != VTCommon::mrYes)
+            return false;
+        RyFile->OverwriteOthers();
+        stored = storeDocument();
+    }
+    if (!stored) {
         showFailure(QStringLiteral("保存できませんでした。\r") + RyFile->lastError());
         return false;
     }

@@ -57,8 +57,11 @@ public:
     virtual bool Validate();
     // "保存" / "食品登録": asks, validates, stores.
     bool SaveExecute();
-    // Validates and stores without asking; false (changes still marked) when the store failed.
+    // Validates and stores without asking; false (changes still marked) when the store failed. When
+    // another program changed the stored document after it was opened here, it asks first
+    // (changedByOthersQuestion): No stores nothing and keeps the other's version.
     bool SaveWithoutAsking();
+    static QString changedByOthersQuestion(const QString &name);
 
     TRyLineTable *lineTable() const { return m_lines; }
     TRyLineGrid *grid() const { return ZaiGrid; }

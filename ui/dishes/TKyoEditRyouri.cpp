@@ -132,6 +132,7 @@ TKyoEditRyouri *TKyoEditRyouri::OpenFile(TKyoRyouriFile *file, QWidget *frame)
     // The base marks the document open in this editor; the lines are read here so that a failed read
     // is seen (the document's own Open would load them and go on regardless).
     file->TVTFile::Open(editor);
+    file->TakeOpenStamp();
     if (!file->Load()) {
         const QString why = file->lastError();
         file->EditData = nullptr;

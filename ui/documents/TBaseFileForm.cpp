@@ -467,6 +467,7 @@ void TBaseFileForm::SetFiles(TVTFiles *files)
         if (skip != this)
             DataChange(chgRoot);
     });
+    connect(VTFs, &TVTFiles::reloaded, this, &TBaseFileForm::LibraryReloaded);
     // Nothing is shown from a collection that is gone (restore, shutdown).
     connect(VTFs, &QObject::destroyed, this, [this]() {
         if (TreeView1)
@@ -769,6 +770,30 @@ void TBaseFileForm::DataChange(TVTFile *chgRoot)
     Filtering = filtering;
     const QTreeWidgetItem *now = TreeView1->currentItem();
     MakeList(now ? now->data(0, Qt::UserRole).toInt() : 0);
+    SelectionChanged();
+}
+
+void TBaseFileForm::LibraryReloaded()
+{
+    // An entry being renamed in place would lose what was typed: that window waits for its next refresh.
+    if (m_renaming)
+        return;
+    QList<int> selected;
+    for (const TVTFile *f : SelectedFiles())
+        selected.append(f->FileCode());
+    const QTreeWidgetItem *current = ListView1->currentItem();
+    const int currentCode = current ? current->data(0, Qt::UserRole).toInt() : -1;
+    const bool listHadFocus = ListView1->hasFocus();
+    DataChange(nullptr);
+    ++m_filling;
+    for (int code : std::as_const(selected))
+        if (QTreeWidgetItem *item = ListItem(code))
+            item->setSelected(true);
+    if (QTreeWidgetItem *item = ListItem(currentCode))
+        ListView1->setCurrentItem(item, 0, QItemSelectionModel::NoUpdate);
+    --m_filling;
+    if (listHadFocus)
+        ListView1->setFocus();
     SelectionChanged();
 }
 

@@ -69,6 +69,9 @@ public:
 
     // Rebuilds the tree and reselects the previously selected folder (the collection's refresh).
     virtual void DataChange(TVTFile *chgRoot);
+    // The collection was read again (another program changed it): the window shows it anew with the
+    // same folder, open branches, search, and the list's selection of what is still there.
+    void LibraryReloaded();
     // The current entry: a folder is selected in the tree; a document is opened in its editor.
     virtual void OpenSelected();
     virtual void InitList();
