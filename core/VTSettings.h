@@ -28,8 +28,8 @@ public:
     static QString server();
     static void setServer(const QString &conninfo);
     // The server the program works on: what setServer() was given. A program takes the server only
-    // once it can do all its work there (so far the command line, for the commands made for it);
-    // the others stay on the data folder's files.
+    // once it can do all its work there (so far the command line, for the commands made for it, and
+    // the window program); the others stay on the data folder's files.
     static QString activeServer();
 
     // The per-user default data folder (QStandardPaths::AppDataLocation of the program).
