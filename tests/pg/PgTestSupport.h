@@ -34,8 +34,9 @@ inline QString conninfo(const QString &db)
 class Pg
 {
 public:
-    explicit Pg(const QString &db)
-        : m_name(QStringLiteral("tst-") + db)
+    // A second connection on the same database needs a tag of its own.
+    explicit Pg(const QString &db, const QString &tag = QString())
+        : m_name(QStringLiteral("tst-") + db + tag)
     {
         QSqlDatabase d = QSqlDatabase::addDatabase(QStringLiteral("QPSQL"), m_name);
         d.setConnectOptions(conninfo(db));

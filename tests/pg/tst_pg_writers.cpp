@@ -56,6 +56,7 @@ private slots:
     void initTestCase();
     void foodlibCommandsGiveTheSameResults();
     void twoMachinesAddAndImportAtOnce();
+    void writersWaitForAnImportInProgress();
     void recordNumbersStayAboveTheMaster();
     void viewsListRowsInTheOrderTheyWereAdded_data();
     void viewsListRowsInTheOrderTheyWereAdded();
@@ -282,6 +283,83 @@ void TestPgWriters::twoMachinesAddAndImportAtOnce()
         names5.append(g.name);
     names5.sort();
     QCOMPARE(added, names5);
+}
+
+void TestPgWriters::writersWaitForAnImportInProgress()
+{
+    TestDatabase tdb(QStringLiteral("t_held"), true);
+    QVERIFY(tdb.ok());
+    Pg server(QStringLiteral("t_held"));
+    const QString vortana = QCoreApplication::applicationDirPath() + QStringLiteral("/vortana");
+    auto machine = [&](const QString &name, const QStringList &args) {
+        auto p = std::make_unique<QProcess>();
+        p->setProgram(vortana);
+        p->setArguments(QStringList{QStringLiteral("--data"), m_tmp.path() + QStringLiteral("/held-") + name, QStringLiteral("--server"),
+                                    tdb.conninfo(), QStringLiteral("--json")}
+                        + args);
+        return p;
+    };
+    // The first machine stops inside its import's transaction: its new ingredients and its food are
+    // written, nothing is committed.
+    auto first = machine(QStringLiteral("1"), {QStringLiteral("foodlib"), QStringLiteral("import"), m_files[0]});
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("VORTANA_TEST_HOLD_AT"), QStringLiteral("import-commit"));
+    first->setProcessEnvironment(env);
+    first->start();
+    QVERIFY(first->waitForReadyRead(120000));
+    QVERIFY(first->readLine().startsWith("held import-commit"));
+
+    // Meanwhile the second machine imports a file with the same shared ingredient and adds a food.
+    auto importing = machine(QStringLiteral("2"), {QStringLiteral("foodlib"), QStringLiteral("import"), m_files[1]});
+    auto adding = machine(QStringLiteral("2"), {QStringLiteral("foodlib"), QStringLiteral("new"), QStringLiteral("並行"),
+                                                QStringLiteral("--line"), QStringLiteral("01088:100")});
+    importing->start();
+    adding->start();
+    // Both get as far as they can: to a lock the first one's transaction holds, or to their end.
+    QSqlQuery q(server.db());
+    auto waiting = [&]() {
+        q.exec(QStringLiteral("SELECT count(*) FROM pg_stat_activity WHERE datname = 't_held' AND wait_event_type = 'Lock'"));
+        return q.next() ? q.value(0).toInt() : -1;
+    };
+    QVERIFY(QTest::qWaitFor([&]() {
+        const int running = (importing->state() != QProcess::NotRunning) + (adding->state() != QProcess::NotRunning);
+        return waiting() == running;
+    }, 120000));
+    first->closeWriteChannel();
+    for (QProcess *p : {first.get(), importing.get(), adding.get()}) {
+        const CliResult r = finishCli(*p);
+        QVERIFY2(r.exitCode == 0, r.err.constData());
+    }
+
+    // Three foods under codes of their own, each line on its own ingredient, the shared one stored once.
+    QCOMPARE(tableRows(server.db(), QStringLiteral("vtr.Ry_Lib"), {QStringLiteral("Name")}),
+             (QStringList{QStringLiteral("並行"), QStringLiteral("輸入1"), QStringLiteral("輸入2")}));
+    QCOMPARE(tableRows(server.db(),
+                       QStringLiteral("vtr.Ry_Lib R JOIN vtr.Ry_Lib_s S ON S.Ry = R.Code JOIN zmstf.Zmst Z ON Z.PecNo = S.PecNo"),
+                       {QStringLiteral("R.Name"), QStringLiteral("S.sort_no"), QStringLiteral("Z.Name")}),
+             (QStringList{QStringLiteral("並行|0|") + m_standardName, QStringLiteral("輸入1|0|") + m_own[0].name,
+                          QStringLiteral("輸入1|1|") + m_shared.name, QStringLiteral("輸入1|2|") + m_standardName,
+                          QStringLiteral("輸入2|0|") + m_own[1].name, QStringLiteral("輸入2|1|") + m_shared.name,
+                          QStringLiteral("輸入2|2|") + m_standardName}));
+    QCOMPARE(tableRows(server.db(), QStringLiteral("zmstf.Zmst WHERE Code LIKE '990%'"), {QStringLiteral("Name")}),
+             (QStringList{m_shared.name, m_own[0].name, m_own[1].name}));
+
+    // A writer that takes no lock writes the next free code and commits while a new food waits to
+    // write the same one: the food takes the code after it, and nothing of either is lost.
+    Pg outsider(QStringLiteral("t_held"), QStringLiteral("-outsider"));
+    QVERIFY(outsider.db().transaction());
+    QVERIFY(outsider.exec(QStringLiteral("INSERT INTO vtr.Ry_Lib (Code, Name, Type, Parent) VALUES (18, 'outsider', 2, 0)")));
+    auto late = machine(QStringLiteral("2"), {QStringLiteral("foodlib"), QStringLiteral("new"), QStringLiteral("後から"),
+                                              QStringLiteral("--line"), QStringLiteral("01088:100")});
+    late->start();
+    QVERIFY(QTest::qWaitFor([&]() { return waiting() == 1 || late->state() == QProcess::NotRunning; }, 120000));
+    QVERIFY(outsider.db().commit());
+    const CliResult r = finishCli(*late);
+    QVERIFY2(r.exitCode == 0, r.err.constData());
+    QCOMPARE(r.json().object().value(QStringLiteral("Code")).toInt(), 19);
+    QCOMPARE(tableRows(server.db(), QStringLiteral("vtr.Ry_Lib WHERE Code >= 18"), {QStringLiteral("Code"), QStringLiteral("Name")}),
+             (QStringList{QStringLiteral("18|outsider"), QStringLiteral("19|後から")}));
+    QCOMPARE(tableRows(server.db(), QStringLiteral("vtr.Ry_Lib_s WHERE Ry >= 18"), {QStringLiteral("Ry")}), QStringList{QStringLiteral("19")});
 }
 
 void TestPgWriters::recordNumbersStayAboveTheMaster()
