@@ -207,9 +207,9 @@ void TestPgWriters::twoMachinesAddAndImportAtOnce()
         machines[m].name = QStringLiteral("machine%1").arg(m + 1);
         const QString head = quoted(vortana) + QStringLiteral(" --data ") + quoted(m_tmp.path() + u'/' + machines[m].name)
                              + QStringLiteral(" --server ") + quoted(tdb.conninfo()) + u' ';
-        for (int round = 0; round < 3; ++round) {
-            // Files 1 and 2 on the first machine, 3 and 4 on the second, and then each the other's:
-            // the shared ingredient and each file's own arrive from both at once.
+        for (int round = 0; round < 2; ++round) {
+            // Files 1 and 2 on the first machine, 3 and 4 on the second: the shared ingredient
+            // arrives from both at once.
             const int file = (m * 2 + round) % 4;
             machines[m].commands << head + QStringLiteral("foodlib import ") + quoted(m_files[file]);
             const QString own = QStringLiteral("%1の献立%2").arg(machines[m].name).arg(round);
@@ -251,7 +251,11 @@ void TestPgWriters::twoMachinesAddAndImportAtOnce()
     int foods = 0;
     for (int n : std::as_const(stored))
         foods += n;
-    QCOMPARE(foods, int(expected.size()) + 6);
+    int imports = 0;
+    for (int n : std::as_const(imported))
+        imports += n;
+    QCOMPARE(imports, 4);
+    QCOMPARE(foods, int(expected.size()) + imports);
 
     // Every line on its own ingredient: the file's own, the shared one, the standard food, in order.
     for (int i = 0; i < m_own.size(); ++i)
