@@ -13,6 +13,7 @@
 #include <QSqlQuery>
 
 #include <algorithm>
+#include <limits>
 
 namespace {
 TVortana *g_vortana = nullptr;
@@ -70,8 +71,16 @@ TVortana::TVortana(const QString &selfPath, Kind kind, const QString &dataDir, c
             m_constructError = err;
     } else {
         QSqlQuery q(zmst->db());
-        if (q.exec(QStringLiteral("SELECT Max(zmst.PecNo) as MaxPecNo FROM zmst;")) && q.next())
+        if (q.exec(QStringLiteral("SELECT Max(zmst.PecNo) as MaxPecNo FROM zmst;")) && q.next()) {
             FMaxPecNo = q.value(0).isNull() ? 0 : q.value(0).toInt();
+            // A database made by an earlier version lacks what init now adds beside the tables.
+            if (isServer() && (!q.exec(QStringLiteral("SELECT to_regclass('%1') IS NOT NULL")
+                                           .arg(VTSqlDialect::recordNumberSequence(zmst->db())))
+                               || !q.next() || !q.value(0).toBool()))
+                m_constructError = QStringLiteral("%1: the server's data lacks the sequence of ingredient record numbers; "
+                                                  "run 'vortana --server ... init' to bring it up to this version")
+                                       .arg(zmst->path());
+        }
         else if (isServer() && !VTSqlDialect::tableExists(zmst->db(), QStringLiteral("Zmst")))
             m_constructError = QStringLiteral("%1: the server holds no data of this program; run 'vortana --server ... init'")
                                    .arg(zmst->path());
@@ -429,7 +438,8 @@ int TVortana::NewPecNo()
     VTConnection *con = m_rwCon.get();
     if (!con) {
         QString err;
-        own = OpenDataConnection(true, &err);
+        // Taking a number from the server's sequence is a write there.
+        own = OpenDataConnection(!isServer(), &err);
         con = own.get();
         if (!con) {
             VTErr::log(QStringLiteral("TVortana-GetMaxPecNo-DBConnectionErr!!"));
@@ -437,6 +447,8 @@ int TVortana::NewPecNo()
             return 0;
         }
     }
+    if (con->isServer())
+        return serverPecNo(*con);
     QSqlQuery q(con->db());
     if (!q.exec(QStringLiteral("SELECT max(PecNo) FROM Zmst")) || !q.next()) {
         VTErr::log(QStringLiteral("TVortana-GetMaxPecNo-DBConnectionErr!!"));
@@ -450,6 +462,45 @@ int TVortana::NewPecNo()
     m_lastPecNo = next;
     m_lastPecNoTransaction = inTransaction ? con->transactionSerial() : 0;
     return next;
+}
+
+int TVortana::serverPecNo(VTConnection &con)
+{
+    // Several programs number ingredients at once there, each in its own transaction: only a
+    // sequence hands each of them numbers no other gets. It normally stays above the master's highest
+    // number; rows written with numbers of their own (a restore, say) can overtake it, and then it
+    // is moved on past them: every number it hands out on the way is still one nobody else has.
+    const QString seq = VTSqlDialect::recordNumberSequence(con.db());
+    QSqlQuery q(con.db());
+    if (!q.exec(QStringLiteral("SELECT nextval(to_regclass('%1')), (SELECT max(PecNo) FROM Zmst)").arg(seq)) || !q.next()) {
+        VTErr::log(QStringLiteral("TVortana-GetMaxPecNo-DBConnectionErr!!"));
+        m_lastError = q.lastError().text();
+        return 0;
+    }
+    if (q.value(0).isNull()) {
+        VTErr::log(QStringLiteral("TVortana-GetMaxPecNo-DBConnectionErr!!"));
+        m_lastError = QStringLiteral("%1: the server has no sequence of ingredient record numbers; run 'vortana --server ... init'")
+                          .arg(con.path());
+        return 0;
+    }
+    qint64 next = q.value(0).toLongLong();
+    const qint64 highest = q.value(1).isNull() ? 0 : q.value(1).toLongLong();
+    if (next <= highest) {
+        q.prepare(QStringLiteral("SELECT max(nextval('%1')) FROM generate_series(1, ?)").arg(seq));
+        q.addBindValue(highest - next + 1);
+        if (!q.exec() || !q.next()) {
+            VTErr::log(QStringLiteral("TVortana-GetMaxPecNo-DBConnectionErr!!"));
+            m_lastError = q.lastError().text();
+            return 0;
+        }
+        next = q.value(0).toLongLong();
+    }
+    if (next > std::numeric_limits<int>::max()) {
+        VTErr::log(QStringLiteral("TVortana-GetMaxPecNo-DBConnectionErr!!"));
+        m_lastError = QStringLiteral("the ingredient record numbers are used up");
+        return 0;
+    }
+    return int(next);
 }
 
 bool TVortana::PrintDate() const

@@ -101,7 +101,8 @@ public:
     // above every number this transaction handed out already (an import numbers all its new ingredients
     // before it inserts them). Call it inside the writing transaction that inserts the ingredient, on
     // RWCon: the transaction holds the master's write lock, so no other program can take the same
-    // number before the commit. Outside one the number is only a guess. 0 when the master cannot be read.
+    // number before the commit. Outside one the number is only a guess. On a server the number comes
+    // from its sequence and is nobody else's wherever it is asked for. 0 when the master cannot be read.
     int NewPecNo();
     // The highest record number when the object was made (the start's check that the master reads).
     int MaxPecNo() const { return FMaxPecNo; }
@@ -128,6 +129,8 @@ protected:
     bool readCatalogFiles(QStringList *files);
     bool checkServerSchemas();
     void warn(const QString &text);
+    // NewPecNo on a server: the next number of its sequence.
+    int serverPecNo(VTConnection &con);
 
     QString ExePath;
     QString DBPath;

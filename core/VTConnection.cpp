@@ -165,6 +165,15 @@ bool VTConnection::createSessionTables(QString *error)
             }
         }
     }
+    // The work tables some views list in the order their rows were added.
+    for (const QString &table : VTSqlDialect::insertionOrderedTables()) {
+        QString err;
+        if (VTSqlDialect::tableExists(m_db, table, QStringLiteral("pg_temp"))
+            && !exec(VTSqlDialect::insertionOrderColumn(QStringLiteral("pg_temp"), table), &err)) {
+            *error = QStringLiteral("%1: %2").arg(table, err);
+            return false;
+        }
+    }
     return true;
 }
 
@@ -256,6 +265,22 @@ bool VTConnection::exec(const QString &sql, QString *error)
         return false;
     }
     return true;
+}
+
+bool VTConnection::execTolerated(QSqlQuery &q)
+{
+    // A failed statement spoils the server's whole transaction; SQLite undoes only the statement.
+    const bool guard = m_inTransaction && isServer();
+    // Without the savepoint (a transaction spoilt already) the statement fails and says why.
+    if (guard && !exec(QStringLiteral("SAVEPOINT vt_tolerated")))
+        return q.exec();
+    const bool ok = q.exec();
+    if (guard) {
+        if (!ok)
+            exec(QStringLiteral("ROLLBACK TO SAVEPOINT vt_tolerated"));
+        exec(QStringLiteral("RELEASE SAVEPOINT vt_tolerated"));
+    }
+    return ok;
 }
 
 bool VTConnection::BeginTrans(Locking locking)

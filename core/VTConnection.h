@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QSqlDatabase>
+#include <QSqlQuery>
 #include <QString>
 #include <QStringList>
 
@@ -65,6 +66,10 @@ public:
 
     // Runs one statement; false with *error on failure.
     bool exec(const QString &sql, QString *error = nullptr);
+    // Runs a prepared statement whose failure the caller answers and goes on (a duplicate key, say).
+    // On a server, inside a transaction, it runs in a savepoint: a failed statement there spoils the
+    // whole transaction, where SQLite undoes only the statement. q.lastError() tells the failure.
+    bool execTolerated(QSqlQuery &q);
 
     // Transactions: one at a time, as every caller expects. Nested work inside uses savepoints.
     // A read-write connection begins with the write lock of every attached file (BEGIN IMMEDIATE), so

@@ -99,6 +99,41 @@ bool copyTemplate(VTConnection &server, VTConnection &source, const QString &sch
     return true;
 }
 
+// What the server keeps beside the tables of the scripts: the insertion-order column of the tables
+// some views list in that order, and the sequence of ingredient record numbers, set to follow the
+// highest number in the master. Adds only what is missing; *changed says whether anything was.
+bool addServerObjects(VTConnection &server, bool *changed, QString *error)
+{
+    *changed = false;
+    for (const QString &schema : VTConnection::serverSchemas()) {
+        for (const QString &table : VTSqlDialect::insertionOrderedTables()) {
+            if (!VTSqlDialect::tableExists(server.db(), table, schema))
+                continue;
+            const QStringList columns = VTSqlDialect::columnsOf(server.db(), table, schema, error);
+            if (columns.isEmpty())
+                return false;
+            if (columns.contains(QStringLiteral("rowid")))
+                continue;
+            if (!server.exec(VTSqlDialect::insertionOrderColumn(schema, table), error))
+                return false;
+            *changed = true;
+        }
+    }
+    const QString seq = VTSqlDialect::recordNumberSequence(server.db());
+    QSqlQuery q(server.db());
+    if (!q.exec(QStringLiteral("SELECT to_regclass('%1') IS NULL").arg(seq)) || !q.next()) {
+        *error = q.lastError().text();
+        return false;
+    }
+    if (!q.value(0).toBool())
+        return true;
+    if (!server.exec(QStringLiteral("CREATE SEQUENCE %1").arg(seq), error)
+        || !server.exec(QStringLiteral("SELECT setval('%1', max(PecNo)) FROM zmstf.Zmst HAVING max(PecNo) > 0").arg(seq), error))
+        return false;
+    *changed = true;
+    return true;
+}
+
 } // namespace
 
 bool VTServerData::installLibraryNotices(VTConnection &server, QString *error)
@@ -157,8 +192,31 @@ VTDataFolder::Result VTServerData::initialise(const QString &conninfo)
         }
     }
     if (present.size() == schemas.size()) {
+        // A database made by an earlier version gets what this one adds beside the tables.
+        bool changed = false;
+        bool noticesMissing = false;
+        if (server->BeginTrans()) {
+            QSqlQuery q(server->db());
+            if (q.exec(QStringLiteral("SELECT to_regprocedure('vtc.vt_library_notice()') IS NULL")) && q.next())
+                noticesMissing = q.value(0).toBool();
+            else
+                err = q.lastError().text();
+        }
+        if (!server->inTransaction() || !err.isEmpty() || !addServerObjects(*server, &changed, &err)
+            || (noticesMissing && !installLibraryNotices(*server, &err))
+            || ((changed = changed || noticesMissing) && !server->CommitTrans())) {
+            if (err.isEmpty())
+                err = server->db().lastError().text();
+            server->RollbackTrans();
+            r.message = QStringLiteral("%1: %2").arg(server->path(), err);
+            return r;
+        }
+        if (!changed)
+            server->RollbackTrans();
         r.ok = true;
-        r.message = QStringLiteral("%1 is already initialised; nothing was changed").arg(server->path());
+        r.changed = changed;
+        r.message = changed ? QStringLiteral("%1 was brought up to this version").arg(server->path())
+                            : QStringLiteral("%1 is already initialised; nothing was changed").arg(server->path());
         return r;
     }
     if (!present.isEmpty()) {
@@ -206,7 +264,8 @@ VTDataFolder::Result VTServerData::initialise(const QString &conninfo)
             return r;
         }
     }
-    if (!installLibraryNotices(*server, &err)) {
+    bool added = false;
+    if (!installLibraryNotices(*server, &err) || !addServerObjects(*server, &added, &err)) {
         server->RollbackTrans();
         r.message = QStringLiteral("%1: %2").arg(server->path(), err);
         return r;

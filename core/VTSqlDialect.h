@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QSqlDatabase>
+#include <QSqlError>
 #include <QString>
 #include <QStringList>
 
@@ -37,6 +38,26 @@ public:
     // The hidden row identifier of a table (SQLite "rowid", PostgreSQL "ctid"), for the one-row
     // settings tables only: on the server it is a place, not an insertion order, and an update moves it.
     static QString rowId(const QSqlDatabase &db);
+
+    // Serialises the writers that hand out numbers from one table (document codes, record numbers):
+    // the caller's transaction waits until no other holds the same table's lock, and keeps it until it
+    // ends. SQLite: nothing to do, a writing transaction there already holds the file's write lock
+    // (BEGIN IMMEDIATE). PostgreSQL: a transaction-scoped advisory lock keyed by the table's name.
+    // Call it inside the writing transaction, before the numbers are read.
+    [[nodiscard]] static bool lockNumbers(const QSqlDatabase &db, const QString &table, QString *error = nullptr);
+    // Whether a statement failed on a primary key or unique index (another writer took the value).
+    static bool isDuplicateKey(const QSqlDatabase &db, const QSqlError &error);
+
+    // The server's sequence of ingredient record numbers (schema-qualified); empty on SQLite, where
+    // the next number follows the highest one in the master inside the writing transaction.
+    static QString recordNumberSequence(const QSqlDatabase &db);
+    // The tables whose rows some views list in the order they were added (by "rowid"). SQLite numbers
+    // every row itself; on the server these tables carry a column of that name, numbered as rows are
+    // added (an identity column), so the same views run there unchanged.
+    static QStringList insertionOrderedTables();
+    // The statement that gives a table of a schema that column on the server; empty for a name that
+    // is not a plain identifier.
+    static QString insertionOrderColumn(const QString &schema, const QString &table);
 
     // One saved-view statement ("CREATE TEMP VIEW IF NOT EXISTS name AS ...") as the engine takes it.
     static QString viewStatement(const QSqlDatabase &db, const QString &sql);

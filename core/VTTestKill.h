@@ -14,6 +14,8 @@
 //   swap-rename     after each rename of a swap (":2" is after the second)
 //   swap-renamed    every file renamed, the journal not yet removed
 //   cli-locked      the command line holds the data folder's lock, before the command runs
+//   import-commit   a food file's import has written its ingredients and its food, before its
+//                   transaction commits
 //   commit-file-synced
 //                   inside SQLite's commit of a transaction over several database files, after the
 //                   n-th database file has been written and synced (the others not yet)

@@ -2,6 +2,7 @@
 
 #include "core/VTConnection.h"
 #include "core/VTErr.h"
+#include "core/VTTestKill.h"
 #include "dishes/TRyouriFiles.h"
 #include "documents/ClipRecord.h"
 #include "documents/VTDbDate.h"
@@ -105,6 +106,7 @@ TVTFile *TKyoRyFileImport::LoadFile(const QString &path, TVTFile *folder)
     TVTFile *food = ImportFileIn(folder);
     if (!food)
         return nullptr;
+    VTTestKill::at("import-commit");
     if (!tx.commit()) {
         m_error = tx.error();
         m_library->Discard(food);

@@ -257,6 +257,11 @@ bool TRyouriFile::saveRows(const TRyData &lines, const QString &servingsText, co
             return false;
         }
     }
+    QString err;
+    if (!claimCode(&err)) {
+        setError(writeHeader, err);
+        return false;
+    }
     QSqlQuery q(connection()->db());
     for (const QString &sql : {QStringLiteral("DELETE FROM %1 WHERE Ry = ?").arg(D),
                                QStringLiteral("DELETE FROM %1 WHERE Code = ?").arg(I)}) {
@@ -285,20 +290,27 @@ bool TRyouriFile::saveRows(const TRyData &lines, const QString &servingsText, co
         }
     }
     const QDateTime now = QDateTime::currentDateTime();
-    q.prepare(baseWeightText
-                  ? QStringLiteral("INSERT INTO %1 (Code, Name, Ninzu, kijun, Mk_Date, Type, Parent, Rymemo) VALUES (?, ?, ?, ?, ?, ?, ?, ?)").arg(I)
-                  : QStringLiteral("INSERT INTO %1 (Code, Name, Ninzu, Mk_Date, Type, Parent, Rymemo) VALUES (?, ?, ?, ?, ?, ?, ?)").arg(I));
-    q.addBindValue(Code);
-    q.addBindValue(Name);
-    q.addBindValue(servings);
-    if (baseWeightText)
-        q.addBindValue(kijun);
-    q.addBindValue(VTDbDate::text(now));
-    q.addBindValue(int(FType));
-    q.addBindValue(ParentFile);
-    q.addBindValue(memo);
-    if (!q.exec()) {
-        setError(writeHeader, q.lastError().text());
+    const bool written = writeRegistryRow(
+        [&](QSqlQuery &row) {
+            if (!row.prepare(baseWeightText ? QStringLiteral("INSERT INTO %1 (Code, Name, Ninzu, kijun, Mk_Date, Type, Parent, Rymemo) "
+                                                             "VALUES (?, ?, ?, ?, ?, ?, ?, ?)").arg(I)
+                                            : QStringLiteral("INSERT INTO %1 (Code, Name, Ninzu, Mk_Date, Type, Parent, Rymemo) "
+                                                             "VALUES (?, ?, ?, ?, ?, ?, ?)").arg(I)))
+                return false;
+            row.addBindValue(Code);
+            row.addBindValue(Name);
+            row.addBindValue(servings);
+            if (baseWeightText)
+                row.addBindValue(kijun);
+            row.addBindValue(VTDbDate::text(now));
+            row.addBindValue(int(FType));
+            row.addBindValue(ParentFile);
+            row.addBindValue(memo);
+            return true;
+        },
+        &err);
+    if (!written) {
+        setError(writeHeader, err);
         return false;
     }
 
@@ -475,17 +487,24 @@ bool TRyouriFile::ReceiveDB(TVTFile *recFolder, const ClipRecord &rec)
         return false;
     }
     const int parentCode = recFolder ? recFolder->FileCode() : ParentFile;
-    QSqlQuery q(connection()->db());
-    q.prepare(QStringLiteral("INSERT INTO %1 (Code, Parent, Type, Mk_Date, %2) SELECT ? AS Code, ? AS Parent, ? AS Type, ? AS Mk_Date,")
-                  .arg(InfoTbl, infoColumns()) + rec.Info);
-    q.addBindValue(Code);
-    q.addBindValue(parentCode);
-    q.addBindValue(int(FType));
-    q.addBindValue(VTDbDate::now());
-    if (!q.exec()) {
-        setError(insertLine, q.lastError().text());
+    QString err;
+    const bool written = claimCode(&err) && writeRegistryRow(
+        [&](QSqlQuery &row) {
+            if (!row.prepare(QStringLiteral("INSERT INTO %1 (Code, Parent, Type, Mk_Date, %2) SELECT ? AS Code, ? AS Parent, "
+                                            "? AS Type, ? AS Mk_Date,").arg(InfoTbl, infoColumns()) + rec.Info))
+                return false;
+            row.addBindValue(Code);
+            row.addBindValue(parentCode);
+            row.addBindValue(int(FType));
+            row.addBindValue(VTDbDate::now());
+            return true;
+        },
+        &err);
+    if (!written) {
+        setError(insertLine, err);
         return false;
     }
+    QSqlQuery q(connection()->db());
     q.prepare(QStringLiteral("INSERT INTO %1 (Ry, Z_Code, PecNo, sort_no, Syoumi, Junbi, Tanni) SELECT ? AS Ry,").arg(DataTbl) + rec.Data);
     q.addBindValue(Code);
     if (!q.exec()) {

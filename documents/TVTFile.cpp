@@ -3,6 +3,7 @@
 #include "core/VTConnection.h"
 #include "core/VTErr.h"
 #include "core/VTMessages.h"
+#include "core/VTSqlDialect.h"
 #include "documents/ClipRecord.h"
 #include "documents/TVTClipBord.h"
 #include "documents/TVTFileList.h"
@@ -62,6 +63,58 @@ TVTFile::~TVTFile()
 VTConnection *TVTFile::connection() const
 {
     return FileSys ? FileSys->connection() : nullptr;
+}
+
+bool TVTFile::isUnsaved() const
+{
+    return FileSys && !FileSys->SerchItem(this);
+}
+
+bool TVTFile::claimCode(QString *error)
+{
+    if (!isUnsaved())
+        return true;
+    VTConnection *con = connection();
+    if (!con || !VTSqlName::isPlain(InfoTbl)) {
+        *error = QStringLiteral("the library's table cannot be opened");
+        return false;
+    }
+    if (!VTSqlDialect::lockNumbers(con->db(), InfoTbl, error))
+        return false;
+    QSqlQuery q(con->db());
+    q.setForwardOnly(true);
+    q.prepare(QStringLiteral("SELECT Code FROM %1 WHERE Code = ?").arg(InfoTbl));
+    q.addBindValue(Code);
+    if (!q.exec()) {
+        *error = q.lastError().text();
+        return false;
+    }
+    if (q.next())
+        Code = FileSys->NewCode();
+    return true;
+}
+
+bool TVTFile::writeRegistryRow(const std::function<bool(QSqlQuery &)> &make, QString *failure)
+{
+    VTConnection *con = connection();
+    if (!con) {
+        *failure = QStringLiteral("no database connection");
+        return false;
+    }
+    for (int attempt = 0;; ++attempt) {
+        QSqlQuery q(con->db());
+        if (!make(q)) {
+            *failure = q.lastError().text();
+            return false;
+        }
+        if (con->execTolerated(q))
+            return true;
+        *failure = q.lastError().text();
+        if (attempt == 3 || !isUnsaved() || !VTSqlDialect::isDuplicateKey(con->db(), q.lastError()))
+            return false;
+        if (!claimCode(failure))
+            return false;
+    }
 }
 
 void TVTFile::setError(const QString &logLine, const QString &detail) const

@@ -11,8 +11,10 @@
 #include <QObject>
 #include <QString>
 
+#include <functional>
 #include <memory>
 
+class QSqlError;
 class QSqlQuery;
 class TVTFileList;
 class TVTFiles;
@@ -124,6 +126,17 @@ public:
 
 protected:
     VTConnection *connection() const;
+    // Not among its collection's stored documents yet (a new document before its first save or paste).
+    bool isUnsaved() const;
+    // Call inside the transaction that writes the registry row of a document not stored yet, before
+    // any of its rows are written: holds the library's lock on new codes until that transaction ends
+    // and, when another program has stored a document under this one's code since it was handed
+    // out, takes the next free code. Nothing to do for a stored document.
+    bool claimCode(QString *error);
+    // Writes the registry row with the statement make() prepares and binds for the current code. For
+    // a document not stored yet a duplicate code (written by a program that took no lock) is claimed
+    // afresh and the row written again, a few times at most. False with *failure set otherwise.
+    bool writeRegistryRow(const std::function<bool(QSqlQuery &)> &make, QString *failure);
     void setError(const QString &logLine, const QString &detail) const;
     void refreshForms(TVTFile *chgRoot) const;
 

@@ -2,9 +2,11 @@
 
 #include "core/VTConnection.h"
 #include "core/VTErr.h"
+#include "core/VTSqlDialect.h"
 #include "documents/ClipRecord.h"
 #include "documents/VTDbDate.h"
 #include "documents/VTSqlName.h"
+#include "documents/VTTransaction.h"
 
 #include <QHash>
 
@@ -337,23 +339,41 @@ TVTFile *TVTFiles::CreateNewFolder(TVTFile *parent)
     for (int n = 1; siblings.contains(name); ++n)
         name = kNewFolder + u'[' + QString::number(n) + u']';
 
-    const int code = NewCode();
+    const QString openErr = QStringLiteral("TVTFiles.CreateNewFolder-[") + TblName + QStringLiteral("]OpenErr!!");
+    const QString writeErr = QStringLiteral("TVTFiles.CreateNewFolder-[") + TblName + QStringLiteral("]WriteErr!!");
     if (!m_con || !VTSqlName::isPlain(InfoTbl)) {
-        setError(QStringLiteral("TVTFiles.CreateNewFolder-[") + TblName + QStringLiteral("]OpenErr!!"),
-                 QStringLiteral("the library's table cannot be opened"));
+        setError(openErr, QStringLiteral("the library's table cannot be opened"));
+        return nullptr;
+    }
+    // The code is chosen and written in one transaction that holds the library's lock on new codes,
+    // so that another program making a folder or document at the same time cannot take it too.
+    VTTransaction tx(m_con);
+    QString err;
+    if (!tx.ok() || !VTSqlDialect::lockNumbers(m_con->db(), InfoTbl, &err)) {
+        setError(openErr, tx.ok() ? err : tx.error());
         return nullptr;
     }
     const QDateTime now = QDateTime::currentDateTime();
-    QSqlQuery q(m_con->db());
-    q.prepare(QStringLiteral("INSERT INTO %1 (Code, Name, Mk_Date, Type, Parent) VALUES (?, ?, ?, ?, ?)").arg(InfoTbl));
-    q.addBindValue(code);
-    q.addBindValue(name);
-    q.addBindValue(VTDbDate::text(now));
-    q.addBindValue(int(ftFolder));
-    q.addBindValue(parentCode);
-    if (!q.exec()) {
-        setError(QStringLiteral("TVTFiles.CreateNewFolder-[") + TblName + QStringLiteral("]WriteErr!!"),
-                 q.lastError().text());
+    int code = 0;
+    for (int attempt = 0;; ++attempt) {
+        code = NewCode();
+        QSqlQuery q(m_con->db());
+        q.prepare(QStringLiteral("INSERT INTO %1 (Code, Name, Mk_Date, Type, Parent) VALUES (?, ?, ?, ?, ?)").arg(InfoTbl));
+        q.addBindValue(code);
+        q.addBindValue(name);
+        q.addBindValue(VTDbDate::text(now));
+        q.addBindValue(int(ftFolder));
+        q.addBindValue(parentCode);
+        if (m_con->execTolerated(q))
+            break;
+        // A program that took no lock wrote the same code: the next free one, a few times at most.
+        if (attempt == 3 || !VTSqlDialect::isDuplicateKey(m_con->db(), q.lastError())) {
+            setError(writeErr, q.lastError().text());
+            return nullptr;
+        }
+    }
+    if (!tx.commit()) {
+        setError(writeErr, tx.error());
         return nullptr;
     }
     TFileInfo info = TemplateInfo();

@@ -3,10 +3,12 @@
 #include "core/VTConnection.h"
 #include "core/VTErr.h"
 #include "core/VTMessages.h"
+#include "core/VTSqlDialect.h"
 #include "documents/VTCatalogue.h"
 #include "documents/VTTransaction.h"
 
 #include <QSqlError>
+#include <QSet>
 #include <QSqlQuery>
 
 VTImportServices::VTImportServices(VTConnection *con, std::function<int()> newPecNo)
@@ -73,9 +75,21 @@ bool VTImportServices::inportZstDelete()
 
 bool VTImportServices::LoadZmst(const QList<TZaiRecord> &zai, const QList<TtanRecord> &tan)
 {
+    QSet<qint32> carried;
+    for (const TZaiRecord &r : zai) {
+        if (carried.contains(r.PecNo))
+            return fail(QStringLiteral("ListBase.inportZmst-inportZmstAppendErr"),
+                        QStringLiteral("ingredient %1 is carried twice").arg(r.PecNo));
+        carried.insert(r.PecNo);
+    }
     VTTransaction tx(m_con);
     if (!tx.ok())
         return fail(QStringLiteral("ListBase.inportZmst-inportZmstAppendErr"), tx.error());
+    // Another program importing the same new ingredients at once must see them stored, not add them
+    // a second time: the match below waits for its commit.
+    QString lockErr;
+    if (!VTSqlDialect::lockNumbers(m_con->db(), QStringLiteral("Zmst"), &lockErr))
+        return fail(QStringLiteral("ListBase.inportZmst-inportZmstAppendErr"), lockErr);
     if (!inportZstDelete())
         return false;
 
@@ -127,25 +141,29 @@ bool VTImportServices::LoadZmst(const QList<TZaiRecord> &zai, const QList<TtanRe
                      &err))
         return fail(QStringLiteral("ListBase.LoadZmst-SQL-setNewPecNoExecute-Error"), err);
 
-    QList<qint64> fresh;
+    // The ingredients still without a number get fresh ones in the order the file carries them
+    // (a file carries each record number once, so the number names the row).
+    QSet<qint32> unnumbered;
     {
         QSqlQuery q(m_con->db());
         q.setForwardOnly(true);
-        if (!q.exec(QStringLiteral("SELECT rowid FROM inportZmst WHERE NewPecNo IS NULL OR NewPecNo = 0 ORDER BY rowid")))
+        if (!q.exec(QStringLiteral("SELECT PecNo FROM inportZmst WHERE NewPecNo IS NULL OR NewPecNo = 0")))
             return fail(QStringLiteral("ListBase.LoadZmst-Edit-NewPecNo.Execute-Error"), q.lastError().text());
         while (q.next())
-            fresh.append(q.value(0).toLongLong());
+            unnumbered.insert(q.value(0).toInt());
     }
     QSqlQuery number(m_con->db());
-    number.prepare(QStringLiteral("UPDATE inportZmst SET NewPecNo = ? WHERE rowid = ?"));
-    for (const qint64 row : std::as_const(fresh)) {
+    number.prepare(QStringLiteral("UPDATE inportZmst SET NewPecNo = ? WHERE PecNo = ?"));
+    for (const TZaiRecord &r : zai) {
+        if (!unnumbered.remove(r.PecNo))
+            continue;
         // Numbered inside this transaction, which holds the master's write lock until the commit.
         const int pecNo = m_newPecNo ? m_newPecNo() : 0;
         if (pecNo <= 0)
             return fail(QStringLiteral("ListBase.LoadZmst-Edit-NewPecNo.Execute-Error"),
                         QStringLiteral("no record number for a new ingredient"));
         number.addBindValue(pecNo);
-        number.addBindValue(row);
+        number.addBindValue(r.PecNo);
         if (!number.exec())
             return fail(QStringLiteral("ListBase.LoadZmst-Edit-NewPecNo.Execute-Error"), number.lastError().text());
     }

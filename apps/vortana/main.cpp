@@ -89,8 +89,10 @@ int main(int argc, char **argv)
         // Only what has been made to run on both engines; anything else would act on the data
         // folder's files (a backup of them, say) and report a success that is not the server's.
         static const QStringList onServer = {QStringLiteral("init"), QStringLiteral("foodlib"), QStringLiteral("calc")};
-        static const QStringList foodlibOnServer = {QStringLiteral("list"), QStringLiteral("show"), QStringLiteral("new"),
-                                                    QStringLiteral("mkdir")};
+        static const QStringList foodlibOnServer = {QStringLiteral("list"),   QStringLiteral("show"),   QStringLiteral("new"),
+                                                    QStringLiteral("mkdir"),  QStringLiteral("rename"), QStringLiteral("move"),
+                                                    QStringLiteral("copy"),   QStringLiteral("delete"), QStringLiteral("import"),
+                                                    QStringLiteral("export")};
         const QString sub = args.value(0);
         if (!onServer.contains(name) || (name == QStringLiteral("foodlib") && !foodlibOnServer.contains(sub)))
             return cliFail(QStringLiteral("%1 does not work on a server yet").arg(name == QStringLiteral("foodlib") ? name + u' ' + sub : name), 2);
