@@ -88,12 +88,18 @@ int main(int argc, char **argv)
             return cliFail(err, 2);
         // Only what has been made to run on both engines; anything else would act on the data
         // folder's files (a backup of them, say) and report a success that is not the server's.
-        static const QStringList onServer = {QStringLiteral("init"), QStringLiteral("foodlib"), QStringLiteral("calc")};
+        static const QStringList onServer = {QStringLiteral("init"),   QStringLiteral("foodlib"), QStringLiteral("calc"),
+                                             QStringLiteral("setlib"), QStringLiteral("menu"),    QStringLiteral("diary"),
+                                             QStringLiteral("person"), QStringLiteral("foods"),   QStringLiteral("report"),
+                                             QStringLiteral("nutrients"), QStringLiteral("groups")};
         static const QStringList foodlibOnServer = {QStringLiteral("list"), QStringLiteral("show"), QStringLiteral("new"),
                                                     QStringLiteral("mkdir")};
+        // Imports match the file's ingredients through a work table the server does not have yet.
+        static const QStringList importing = {QStringLiteral("setlib"), QStringLiteral("menu"), QStringLiteral("person")};
         const QString sub = args.value(0);
-        if (!onServer.contains(name) || (name == QStringLiteral("foodlib") && !foodlibOnServer.contains(sub)))
-            return cliFail(QStringLiteral("%1 does not work on a server yet").arg(name == QStringLiteral("foodlib") ? name + u' ' + sub : name), 2);
+        if (!onServer.contains(name) || (name == QStringLiteral("foodlib") && !foodlibOnServer.contains(sub))
+            || (importing.contains(name) && sub == QStringLiteral("import")))
+            return cliFail(QStringLiteral("%1 does not work on a server yet").arg(name == QStringLiteral("foodlib") || sub == QStringLiteral("import") ? name + u' ' + sub : name), 2);
     }
     // With a server the data folder is this machine's place for the log: made when missing.
     if ((isInit || !server.isEmpty()) && !QFileInfo::exists(dataDir))

@@ -1,8 +1,7 @@
 // The menu command of the command-line tool, end to end on a fresh data folder with two meal slots.
 
 #include "CliRunner.h"
-
-#include "core/VTConnection.h"
+#include "pg/CliOnServer.h"
 
 #include <QFile>
 #include <QJsonArray>
@@ -56,19 +55,15 @@ public:
     QString tmp(const QString &name) const { return m_dir.path() + u'/' + name; }
     void exec(const QString &file, const QString &sql) const
     {
-        QString err;
-        auto con = VTConnection::open(m_data + u'/' + file, QString(), VTConnection::Options(), &err);
-        QSqlQuery q(con->db());
+        CliDataConnection con(m_data, file);
+        QSqlQuery q(con.db());
         if (!q.exec(sql))
             qFatal("%s", qPrintable(sql));
     }
     QStringList rows(const QString &sql) const
     {
-        VTConnection::Options ro;
-        ro.readOnly = true;
-        QString err;
-        auto con = VTConnection::open(m_data + QStringLiteral("/VTK.mdb"), QString(), ro, &err);
-        QSqlQuery q(con->db());
+        CliDataConnection con(m_data, QStringLiteral("VTK.mdb"), true);
+        QSqlQuery q(con.db());
         if (!q.exec(sql))
             qFatal("%s", qPrintable(sql));
         QStringList out;
@@ -163,6 +158,8 @@ void TestCliMenu::buildShowMoveAndReorder()
 
 void TestCliMenu::quotedNameSurvivesCopyExportImport()
 {
+    if (cliOnServer())
+        QSKIP("menu files are not imported on a server yet");
     Cli cli;
     const QString name = QStringLiteral("朝'定\"食;x");
     const int a = cli.food(QStringLiteral("A"), {QStringLiteral("01001:100")});
