@@ -243,6 +243,9 @@ void TestPgCli::refusedBeforeConnecting_data()
     QTest::newRow("foodlib import") << QStringLiteral("host=/nonexistent dbname=x") << true
                                     << QStringList{QStringLiteral("foodlib"), QStringLiteral("import"), QStringLiteral("a.VTF")}
                                     << QByteArray("foodlib import does not work on a server yet");
+    QTest::newRow("setlib import") << QStringLiteral("host=/nonexistent dbname=x") << false
+                                   << QStringList{QStringLiteral("setlib"), QStringLiteral("import"), QStringLiteral("a.VTS")}
+                                   << QByteArray("setlib import does not work on a server yet");
 }
 
 void TestPgCli::refusedBeforeConnecting()
