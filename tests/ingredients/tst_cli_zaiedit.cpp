@@ -197,7 +197,7 @@ void TestCliZaiEdit::units()
     // g and kg stay; a unit a stored food uses stays and the food is named; an unused one goes.
     d.sql(QStringLiteral("VTR.mdb"), {QStringLiteral("INSERT INTO Ry_Lib (Code, Parent, Type, Name) VALUES (15, 0, 8, 'おにぎり弁当')"),
                                       QStringLiteral("INSERT INTO Ry_Lib_s (Ry, Z_code, PecNo, sort_no, Syoumi, Junbi, Tanni) "
-                                                     "SELECT 15, '01088', PecNo, 0, 1, 1, 4 FROM (SELECT 0 AS x) JOIN (SELECT %1 AS PecNo)")
+                                                     "VALUES (15, '01088', %1, 0, 1, 1, 4)")
                                           .arg(d.master(QStringLiteral("SELECT PecNo FROM Zmst WHERE Code = '01088'")).first())});
     const QStringList before = d.snapshot();
     for (const QString &cd : {QStringLiteral("1"), QStringLiteral("2")})
