@@ -47,9 +47,11 @@ public:
             if (!q.exec(s))
                 qFatal("%s: %s", qPrintable(s), qPrintable(q.lastError().text()));
             out.clear();
+            // Asked once: the server driver looks the columns' tables up each time.
+            const int columns = q.record().count();
             while (q.next()) {
                 QStringList cells;
-                for (int i = 0; i < q.record().count(); ++i)
+                for (int i = 0; i < columns; ++i)
                     cells.append(q.value(i).toString());
                 out.append(cells.join(u'|'));
             }

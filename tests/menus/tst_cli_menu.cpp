@@ -67,9 +67,11 @@ public:
         if (!q.exec(sql))
             qFatal("%s", qPrintable(sql));
         QStringList out;
+        // Asked once: the server driver looks the columns' tables up each time.
+        const int columns = q.record().count();
         while (q.next()) {
             QStringList cells;
-            for (int i = 0; i < q.record().count(); ++i)
+            for (int i = 0; i < columns; ++i)
                 cells << q.value(i).toString();
             out << cells.join(u'|');
         }
