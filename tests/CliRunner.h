@@ -31,11 +31,22 @@ inline CliResult finishCli(QProcess &p, int timeoutMs = 120000)
     return r;
 }
 
+// Called with every program about to be started: the tests that can run with their data on the test
+// server set it (pg/CliOnServer.h).
+using CliPlaceHook = void (*)(QProcess &, const QStringList &);
+inline CliPlaceHook &cliPlaceHook()
+{
+    static CliPlaceHook hook = nullptr;
+    return hook;
+}
+
 inline CliResult runCli(const QStringList &args, const QByteArray &input = QByteArray(), int timeoutMs = 120000)
 {
     QProcess p;
     p.setProgram(QCoreApplication::applicationDirPath() + QStringLiteral("/vortana"));
     p.setArguments(args);
+    if (cliPlaceHook())
+        cliPlaceHook()(p, args);
     p.start();
     if (!input.isEmpty())
         p.write(input);

@@ -88,7 +88,10 @@ int main(int argc, char **argv)
             return cliFail(err, 2);
         // Only what has been made to run on both engines; anything else would act on the data
         // folder's files (a backup of them, say) and report a success that is not the server's.
-        static const QStringList onServer = {QStringLiteral("init"), QStringLiteral("foodlib"), QStringLiteral("calc")};
+        static const QStringList onServer = {QStringLiteral("init"),   QStringLiteral("foodlib"), QStringLiteral("calc"),
+                                             QStringLiteral("setlib"), QStringLiteral("menu"),    QStringLiteral("diary"),
+                                             QStringLiteral("person"), QStringLiteral("foods"),   QStringLiteral("report"),
+                                             QStringLiteral("nutrients"), QStringLiteral("groups")};
         static const QStringList foodlibOnServer = {QStringLiteral("list"),   QStringLiteral("show"),   QStringLiteral("new"),
                                                     QStringLiteral("mkdir"),  QStringLiteral("rename"), QStringLiteral("move"),
                                                     QStringLiteral("copy"),   QStringLiteral("delete"), QStringLiteral("import"),

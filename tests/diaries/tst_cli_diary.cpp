@@ -4,9 +4,9 @@
 // verbs that change one day (delete, paste, scale) or one dish of a day (move, delete, rename).
 
 #include "CliRunner.h"
+#include "pg/CliOnServer.h"
 #include "reports/PdfReadBack.h"
 
-#include "core/VTConnection.h"
 
 #include <QJsonArray>
 #include <QJsonObject>
@@ -56,11 +56,8 @@ public:
     // Digits of every catalogue column, as the figures are shown.
     QHash<QString, int> digits() const
     {
-        VTConnection::Options ro;
-        ro.readOnly = true;
-        QString err;
-        auto con = VTConnection::open(m_data + QStringLiteral("/ZMSTF.mdb"), QString(), ro, &err);
-        QSqlQuery q(con->db());
+        CliDataConnection con(m_data, QStringLiteral("ZMSTF.mdb"), true);
+        QSqlQuery q(con.db());
         QHash<QString, int> d;
         if (!q.exec(QStringLiteral("SELECT Col, Digit FROM ColName")))
             qFatal("ColName cannot be read");

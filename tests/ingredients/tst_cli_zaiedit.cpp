@@ -3,8 +3,8 @@
 // refusals that change nothing.
 
 #include "CliRunner.h"
+#include "pg/CliOnServer.h"
 
-#include "core/VTConnection.h"
 #include "core/VTMessages.h"
 
 #include <QJsonArray>
@@ -40,19 +40,18 @@ public:
     // Runs statements on one data file; the rows of the last as text.
     QStringList sql(const QString &file, const QStringList &statements) const
     {
-        QString err;
-        auto con = VTConnection::open(m_data + u'/' + file, QString(), VTConnection::Options(), &err);
-        if (!con)
-            qFatal("%s", qPrintable(err));
+        CliDataConnection con(m_data, file);
         QStringList out;
         for (const QString &s : statements) {
-            QSqlQuery q(con->db());
+            QSqlQuery q(con.db());
             if (!q.exec(s))
                 qFatal("%s: %s", qPrintable(s), qPrintable(q.lastError().text()));
             out.clear();
+            // Asked once: the server driver looks the columns' tables up each time.
+            const int columns = q.record().count();
             while (q.next()) {
                 QStringList cells;
-                for (int i = 0; i < q.record().count(); ++i)
+                for (int i = 0; i < columns; ++i)
                     cells.append(q.value(i).toString());
                 out.append(cells.join(u'|'));
             }
@@ -142,7 +141,9 @@ void TestCliZaiEdit::changeListAndRecalc()
     QCOMPARE(d.ok({QStringLiteral("recalc")}).value(QStringLiteral("lines")).toInt(), 3);
     QCOMPARE(d.sql(QStringLiteral("VTR.mdb"), {QStringLiteral("SELECT Junbi FROM Ry_Lib_s ORDER BY sort_no")}),
              (QStringList{QStringLiteral("100"), QStringLiteral("7")}));
-    QCOMPARE(d.sql(QStringLiteral("VTK.mdb"), {QStringLiteral("SELECT round(Junbi, 6) FROM Ko_Lib_Ry_s")}), QStringList{QStringLiteral("0.555556")});
+    const QStringList setLine = d.sql(QStringLiteral("VTK.mdb"), {QStringLiteral("SELECT Junbi FROM Ko_Lib_Ry_s")});
+    QCOMPARE(setLine.size(), 1);
+    QCOMPARE(QString::number(setLine.first().toDouble(), 'f', 6), QStringLiteral("0.555556"));
     QCOMPARE(d.sql(QStringLiteral("VTC.mdb"), {QStringLiteral("SELECT Junbi FROM D_Ry_s")}), QStringList{QStringLiteral("50")});
     QCOMPARE(d.master(QStringLiteral("SELECT COUNT(*) FROM w_chg_zai")), QStringList{QStringLiteral("0")});
     // Nothing left to do: nothing rewritten.
@@ -160,7 +161,12 @@ void TestCliZaiEdit::recalcFailureChangesNothing()
     d.sql(QStringLiteral("VTC.mdb"), {QStringLiteral("INSERT INTO D_Ry_s (Diary, Ko, Ry, sort_no, Z_code, PecNo, Syoumi, Junbi, Tanni) VALUES (1, 1, 1, 0, '01001', 1, 90, 90, 1)")});
     d.master(QStringLiteral("INSERT INTO w_chg_zai (Z_Code, PecNo, Ref, Wca) VALUES ('01001', 1, 10, 0)"));
     // The food lines are updated last: the diary lines done before must come back.
-    d.sql(QStringLiteral("VTR.mdb"), {QStringLiteral("CREATE TRIGGER no_update BEFORE UPDATE ON Ry_Lib_s BEGIN SELECT RAISE(ABORT, 'locked'); END")});
+    if (cliOnServer())
+        d.sql(QStringLiteral("VTR.mdb"), {QStringLiteral("CREATE FUNCTION no_update() RETURNS trigger LANGUAGE plpgsql AS "
+                                                         "$$BEGIN RAISE EXCEPTION 'locked'; END$$"),
+                                          QStringLiteral("CREATE TRIGGER no_update BEFORE UPDATE ON Ry_Lib_s FOR EACH ROW EXECUTE FUNCTION no_update()")});
+    else
+        d.sql(QStringLiteral("VTR.mdb"), {QStringLiteral("CREATE TRIGGER no_update BEFORE UPDATE ON Ry_Lib_s BEGIN SELECT RAISE(ABORT, 'locked'); END")});
     const QStringList before = d.snapshot() + d.sql(QStringLiteral("VTC.mdb"), {QStringLiteral("SELECT Junbi FROM D_Ry_s")});
     const CliResult r = d.foods({QStringLiteral("recalc")});
     QCOMPARE(r.exitCode, 1);
@@ -168,7 +174,7 @@ void TestCliZaiEdit::recalcFailureChangesNothing()
     QCOMPARE(d.snapshot() + d.sql(QStringLiteral("VTC.mdb"), {QStringLiteral("SELECT Junbi FROM D_Ry_s")}), before);
 
     // A refuse ratio of 100 has no amount to prepare: its lines keep theirs.
-    d.sql(QStringLiteral("VTR.mdb"), {QStringLiteral("DROP TRIGGER no_update")});
+    d.sql(QStringLiteral("VTR.mdb"), {cliOnServer() ? QStringLiteral("DROP TRIGGER no_update ON Ry_Lib_s") : QStringLiteral("DROP TRIGGER no_update")});
     d.master(QStringLiteral("UPDATE w_chg_zai SET Ref = 100"));
     QCOMPARE(d.ok({QStringLiteral("recalc")}).value(QStringLiteral("lines")).toInt(), 0);
     QCOMPARE(d.sql(QStringLiteral("VTR.mdb"), {QStringLiteral("SELECT Junbi FROM Ry_Lib_s")}), QStringList{QStringLiteral("90")});
@@ -193,7 +199,7 @@ void TestCliZaiEdit::units()
     // g and kg stay; a unit a stored food uses stays and the food is named; an unused one goes.
     d.sql(QStringLiteral("VTR.mdb"), {QStringLiteral("INSERT INTO Ry_Lib (Code, Parent, Type, Name) VALUES (15, 0, 8, 'おにぎり弁当')"),
                                       QStringLiteral("INSERT INTO Ry_Lib_s (Ry, Z_code, PecNo, sort_no, Syoumi, Junbi, Tanni) "
-                                                     "SELECT 15, '01088', PecNo, 0, 1, 1, 4 FROM (SELECT 0 AS x) JOIN (SELECT %1 AS PecNo)")
+                                                     "VALUES (15, '01088', %1, 0, 1, 1, 4)")
                                           .arg(d.master(QStringLiteral("SELECT PecNo FROM Zmst WHERE Code = '01088'")).first())});
     const QStringList before = d.snapshot();
     for (const QString &cd : {QStringLiteral("1"), QStringLiteral("2")})

@@ -1,8 +1,7 @@
 // The menu command of the command-line tool, end to end on a fresh data folder with two meal slots.
 
 #include "CliRunner.h"
-
-#include "core/VTConnection.h"
+#include "pg/CliOnServer.h"
 
 #include <QFile>
 #include <QJsonArray>
@@ -56,25 +55,23 @@ public:
     QString tmp(const QString &name) const { return m_dir.path() + u'/' + name; }
     void exec(const QString &file, const QString &sql) const
     {
-        QString err;
-        auto con = VTConnection::open(m_data + u'/' + file, QString(), VTConnection::Options(), &err);
-        QSqlQuery q(con->db());
+        CliDataConnection con(m_data, file);
+        QSqlQuery q(con.db());
         if (!q.exec(sql))
             qFatal("%s", qPrintable(sql));
     }
     QStringList rows(const QString &sql) const
     {
-        VTConnection::Options ro;
-        ro.readOnly = true;
-        QString err;
-        auto con = VTConnection::open(m_data + QStringLiteral("/VTK.mdb"), QString(), ro, &err);
-        QSqlQuery q(con->db());
+        CliDataConnection con(m_data, QStringLiteral("VTK.mdb"), true);
+        QSqlQuery q(con.db());
         if (!q.exec(sql))
             qFatal("%s", qPrintable(sql));
         QStringList out;
+        // Asked once: the server driver looks the columns' tables up each time.
+        const int columns = q.record().count();
         while (q.next()) {
             QStringList cells;
-            for (int i = 0; i < q.record().count(); ++i)
+            for (int i = 0; i < columns; ++i)
                 cells << q.value(i).toString();
             out << cells.join(u'|');
         }

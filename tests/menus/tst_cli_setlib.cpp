@@ -1,8 +1,7 @@
 // The setlib command of the command-line tool, end to end on a fresh data folder.
 
 #include "CliRunner.h"
-
-#include "core/VTConnection.h"
+#include "pg/CliOnServer.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -54,11 +53,8 @@ public:
     QString tmp(const QString &name) const { return m_dir.path() + u'/' + name; }
     double count(const QString &file, const QString &sql) const
     {
-        VTConnection::Options ro;
-        ro.readOnly = true;
-        QString err;
-        auto con = VTConnection::open(m_data + u'/' + file, QString(), ro, &err);
-        QSqlQuery q(con->db());
+        CliDataConnection con(m_data, file, true);
+        QSqlQuery q(con.db());
         if (!q.exec(sql) || !q.next())
             qFatal("%s", qPrintable(sql));
         return q.value(0).toDouble();

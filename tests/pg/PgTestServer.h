@@ -1,24 +1,27 @@
 #pragma once
 
-// The throw-away server the test fixture started (tools/pgtest.sh): connection strings, a connection
-// of the test's own, and a database per test cloned from the filled template.
+// The throw-away PostgreSQL server the "vtpg" test fixture started (tools/pgtest.sh): its folder,
+// connection strings to its databases, a connection of the test's own through Qt's driver, and a
+// database per test cloned from the filled template.
 
+#include <QCoreApplication>
+#include <QDebug>
 #include <QProcess>
 #include <QSqlDatabase>
 #include <QSqlError>
 #include <QSqlQuery>
-#include <QtDebug>
+#include <QString>
 
-// The throw-away server the fixture started (tools/pgtest.sh).
-inline QString serverDir()
+// The server's folder; empty when no test server runs.
+inline QString pgServerDir()
 {
     return qEnvironmentVariable("VORTANA_PGTEST_DIR");
 }
 
-inline QString conninfo(const QString &db)
+inline QString pgConninfo(const QString &db)
 {
     QProcess p;
-    p.start(QStringLiteral("sh"), {qEnvironmentVariable("VORTANA_PGTEST_SCRIPT"), QStringLiteral("conninfo"), serverDir(), db});
+    p.start(QStringLiteral("sh"), {qEnvironmentVariable("VORTANA_PGTEST_SCRIPT"), QStringLiteral("conninfo"), pgServerDir(), db});
     p.waitForFinished();
     return QString::fromUtf8(p.readAllStandardOutput()).trimmed();
 }
@@ -27,19 +30,23 @@ inline QString conninfo(const QString &db)
 class Pg
 {
 public:
-    explicit Pg(const QString &db)
-        : m_name(QStringLiteral("tst-") + db)
+    // extra: further connection options ("application_name=...").
+    explicit Pg(const QString &db, const QString &extra = QString())
+        : m_name(QStringLiteral("tst-%1-%2").arg(db).arg(++serial()))
     {
         QSqlDatabase d = QSqlDatabase::addDatabase(QStringLiteral("QPSQL"), m_name);
-        d.setConnectOptions(conninfo(db));
-        d.open();
+        d.setConnectOptions(extra.isEmpty() ? pgConninfo(db) : pgConninfo(db) + u' ' + extra);
+        if (!d.open())
+            qWarning() << db << d.lastError().text();
     }
     ~Pg()
     {
-        QSqlDatabase::database(m_name).close();
+        QSqlDatabase::database(m_name, false).close();
         QSqlDatabase::removeDatabase(m_name);
     }
-    QSqlDatabase db() const { return QSqlDatabase::database(m_name); }
+    Pg(const Pg &) = delete;
+    Pg &operator=(const Pg &) = delete;
+    QSqlDatabase db() const { return QSqlDatabase::database(m_name, false); }
     bool exec(const QString &sql) const
     {
         QSqlQuery q(db());
@@ -49,6 +56,11 @@ public:
     }
 
 private:
+    static int &serial()
+    {
+        static int n = 0;
+        return n;
+    }
     QString m_name;
 };
 
@@ -61,20 +73,22 @@ public:
     {
         Pg admin(QStringLiteral("postgres"));
         admin.exec(QStringLiteral("DROP DATABASE IF EXISTS ") + name);
-        m_ok = admin.exec(QStringLiteral("CREATE DATABASE %1 TEMPLATE %2")
+        // A file copy is the quicker clone on a server that does not sync to disk.
+        m_ok = admin.exec(QStringLiteral("CREATE DATABASE %1 TEMPLATE %2 STRATEGY FILE_COPY")
                               .arg(name, filled ? QStringLiteral("vt_template") : QStringLiteral("template0")));
     }
     ~TestDatabase()
     {
         Pg admin(QStringLiteral("postgres"));
-        admin.exec(QStringLiteral("DROP DATABASE IF EXISTS ") + m_name);
+        admin.exec(QStringLiteral("DROP DATABASE IF EXISTS %1 WITH (FORCE)").arg(m_name));
     }
+    TestDatabase(const TestDatabase &) = delete;
+    TestDatabase &operator=(const TestDatabase &) = delete;
     bool ok() const { return m_ok; }
     QString name() const { return m_name; }
-    QString conninfo() const { return ::conninfo(m_name); }
+    QString conninfo() const { return pgConninfo(m_name); }
 
 private:
     QString m_name;
     bool m_ok = false;
 };
-

@@ -1,89 +1,18 @@
 #pragma once
 
-// What the tests against the throw-away PostgreSQL server share: connections of the test's own, a
-// database cloned per test, the command line on either engine, and comparisons of their answers.
+// What the server tests share beside the server itself: the program run on either engine, rows read
+// in a fixed order, and comparisons of what the two engines answered.
 
 #include "CliRunner.h"
+#include "pg/PgTestServer.h"
 
 #include <QJsonArray>
+#include <QJsonDocument>
 #include <QJsonObject>
-#include <QProcess>
-#include <QSqlDatabase>
-#include <QSqlError>
-#include <QSqlQuery>
 
 #include <cmath>
 
 inline const QString kTemplates = qEnvironmentVariable("VORTANA_TEMPLATE_DIR");
-
-// The throw-away server the fixture started (tools/pgtest.sh).
-inline QString serverDir()
-{
-    return qEnvironmentVariable("VORTANA_PGTEST_DIR");
-}
-
-inline QString conninfo(const QString &db)
-{
-    QProcess p;
-    p.start(QStringLiteral("sh"), {qEnvironmentVariable("VORTANA_PGTEST_SCRIPT"), QStringLiteral("conninfo"), serverDir(), db});
-    p.waitForFinished();
-    return QString::fromUtf8(p.readAllStandardOutput()).trimmed();
-}
-
-// A connection of the test's own, straight through Qt's driver, independent of the program.
-class Pg
-{
-public:
-    // A second connection on the same database needs a tag of its own.
-    explicit Pg(const QString &db, const QString &tag = QString())
-        : m_name(QStringLiteral("tst-") + db + tag)
-    {
-        QSqlDatabase d = QSqlDatabase::addDatabase(QStringLiteral("QPSQL"), m_name);
-        d.setConnectOptions(conninfo(db));
-        d.open();
-    }
-    ~Pg()
-    {
-        QSqlDatabase::database(m_name).close();
-        QSqlDatabase::removeDatabase(m_name);
-    }
-    QSqlDatabase db() const { return QSqlDatabase::database(m_name); }
-    bool exec(const QString &sql) const
-    {
-        QSqlQuery q(db());
-        if (!q.exec(sql))
-            qWarning() << sql << q.lastError().text();
-        return q.lastError().type() == QSqlError::NoError;
-    }
-
-private:
-    QString m_name;
-};
-
-// A database of its own for one test, cloned from the filled template or empty; dropped at the end.
-class TestDatabase
-{
-public:
-    TestDatabase(const QString &name, bool filled)
-        : m_name(name)
-    {
-        Pg admin(QStringLiteral("postgres"));
-        admin.exec(QStringLiteral("DROP DATABASE IF EXISTS ") + name);
-        m_ok = admin.exec(QStringLiteral("CREATE DATABASE %1 TEMPLATE %2")
-                              .arg(name, filled ? QStringLiteral("vt_template") : QStringLiteral("template0")));
-    }
-    ~TestDatabase()
-    {
-        Pg admin(QStringLiteral("postgres"));
-        admin.exec(QStringLiteral("DROP DATABASE IF EXISTS ") + m_name);
-    }
-    bool ok() const { return m_ok; }
-    QString conninfo() const { return ::conninfo(m_name); }
-
-private:
-    QString m_name;
-    bool m_ok = false;
-};
 
 inline CliResult onServer(const QString &conn, const QString &dataDir, const QStringList &args)
 {
@@ -180,4 +109,3 @@ inline QJsonValue parsed(const CliResult &r)
     const QJsonDocument d = r.json();
     return d.isArray() ? QJsonValue(d.array()) : QJsonValue(d.object());
 }
-

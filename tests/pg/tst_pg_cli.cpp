@@ -1,9 +1,19 @@
 // The command line on a PostgreSQL server: initialisation, the connection string rules, and the
 // same library steps on SQLite and on the server giving the same results.
 
-#include "PgTestSupport.h"
+#include "pg/PgTestSupport.h"
+#include "reports/PdfReadBack.h"
 
+#include <QJsonArray>
+#include <QJsonObject>
+#include <QProcess>
+#include <QSqlDatabase>
+#include <QSqlError>
+#include <QSqlQuery>
 #include <QTemporaryDir>
+
+#include <cmath>
+
 
 class TestPgCli : public QObject
 {
@@ -15,11 +25,12 @@ private slots:
     void refusedBeforeConnecting_data();
     void refusedBeforeConnecting();
     void sameLibraryStepsGiveTheSameResults();
+    void sameDocumentStepsGiveTheSameResults();
 };
 
 void TestPgCli::initTestCase()
 {
-    if (serverDir().isEmpty())
+    if (pgServerDir().isEmpty())
         QSKIP("no test server (run through ctest -L pg, which starts one)");
     QVERIFY(QSqlDatabase::isDriverAvailable(QStringLiteral("QPSQL")));
     QVERIFY(!kTemplates.isEmpty());
@@ -127,9 +138,6 @@ void TestPgCli::refusedBeforeConnecting_data()
     QTest::newRow("backup") << QStringLiteral("host=/nonexistent dbname=x") << false
                             << QStringList{QStringLiteral("backup"), QStringLiteral("--to"), QStringLiteral("/tmp")}
                             << QByteArray("backup does not work on a server yet");
-    QTest::newRow("setlib import") << QStringLiteral("host=/nonexistent dbname=x") << true
-                                   << QStringList{QStringLiteral("setlib"), QStringLiteral("import"), QStringLiteral("a.VTS")}
-                                   << QByteArray("setlib does not work on a server yet");
 }
 
 void TestPgCli::refusedBeforeConnecting()
@@ -206,6 +214,120 @@ void TestPgCli::sameLibraryStepsGiveTheSameResults()
     // The server run wrote nothing but its log into its local folder.
     for (const QString &f : QDir(log).entryList(QDir::Files))
         QVERIFY2(!f.endsWith(QStringLiteral(".mdb")), qPrintable(f));
+}
+
+// Set menus, menus, diaries, persons and the ingredient master, step by step on both engines: the
+// same answers (numbers within 1e-9), the same exported files byte for byte, and the same text in
+// the printed reports. "@N" in a step stands for the code step N handed out; "OUT" for a file and
+// "DIR" for a folder of each engine's own.
+void TestPgCli::sameDocumentStepsGiveTheSameResults()
+{
+    VT_REQUIRE_TOOL("pdftotext");
+    TestDatabase tdb(QStringLiteral("t_docs"), true);
+    QVERIFY(tdb.ok());
+    QTemporaryDir tmp;
+    const QString folder = tmp.path() + QStringLiteral("/data");
+    const QString log = tmp.path() + QStringLiteral("/log");
+    QCOMPARE(onFolder(folder, {QStringLiteral("init")}).exitCode, 0);
+    const QString outLite = tmp.path() + QStringLiteral("/lite"), outPg = tmp.path() + QStringLiteral("/pg");
+    QVERIFY(QDir().mkpath(outLite) && QDir().mkpath(outPg));
+
+    const QList<QList<const char *>> steps = {
+        /* 0 */ {"foodlib", "new", "親子丼 'A'", "--servings", "2", "--line", "01001:100", "--line", "01002:0.05:2", "--line", "12004:55"},
+        /* 1 */ {"foodlib", "new", "味噌汁", "--servings", "1", "--line", "01003:50", "--line", "06267:33.3"},
+        /* 2 */ {"setlib", "mkdir"},
+        /* 3 */ {"setlib", "new", "昼定食;\"B\"", "--folder", "@2"},
+        {"setlib", "add", "@3", "@0", "@1", "@0"},
+        {"setlib", "scale", "@3", "0", "80"},
+        {"setlib", "up", "@3", "1"},
+        {"setlib", "rename", "@3", "2", "赤だし"},
+        /* 8 */ {"setlib", "copy", "@3", "--to", "0"},
+        {"setlib", "move", "@8", "@2"},
+        {"setlib", "delete", "@8", "0"},
+        {"setlib", "list", "--all"},
+        {"setlib", "show", "@3"},
+        {"setlib", "show", "@8"},
+        {"calc", "setmenu", "@3", "--table", "groups"},
+        {"calc", "setmenu", "@3", "--table", "diabetes"},
+        {"calc", "setmenu", "@3", "--table", "kidney", "--basis", "protein"},
+        {"calc", "food", "@0", "--table", "kidney"},
+        {"setlib", "export", "@3", "--to", "DIR"},
+        {"report", "food", "@0", "--kind", "detail", "--out", "OUT"},
+        {"report", "food", "@0", "--kind", "nutrients", "--grams", "100", "--out", "OUT"},
+        {"report", "setmenu", "@3", "--kind", "detail", "--out", "OUT"},
+        {"report", "setmenu", "@3", "--kind", "groups", "--out", "OUT"},
+        {"report", "setmenu", "@3", "--kind", "kidney", "--basis", "protein", "--out", "OUT"},
+        /* 24 */ {"menu", "new", "月曜"},
+        {"menu", "add", "@24", "1", "@0", "@1"},
+        {"menu", "add", "@24", "2", "@1"},
+        /* 27 */ {"menu", "copy", "@24"},
+        {"menu", "rename", "@24", "火曜"},
+        {"menu", "delete", "@27"},
+        {"menu", "list", "--all"},
+        {"menu", "show", "@24"},
+        {"menu", "export", "@24", "--to", "DIR"},
+        /* 33 */ {"diary", "new", "日誌'1'"},
+        {"diary", "add", "@33", "2026-01-05", "1", "@0", "@1"},
+        {"diary", "add", "@33", "2026-01-06", "2", "@1"},
+        {"diary", "paste", "@33", "2026-01-05", "2026-01-07"},
+        {"diary", "scale", "@33", "2026-01-07", "1", "80"},
+        {"diary", "show", "@33"},
+        {"diary", "calc", "@33", "--from", "2026-01-05", "--to", "2026-01-07", "--table", "diabetes"},
+        {"diary", "report", "@33", "--from", "2026-01-05", "--to", "2026-01-07", "--out", "OUT"},
+        /* 41 */ {"person", "new", "山田 'X'", "--age", "40", "--sex", "1", "--tall", "170", "--weight", "60", "--ib",
+                  "ENE:2000:2200:0:0:0:0", "--is", "PRO:10:20"},
+        {"person", "show", "@41"},
+        {"person", "list"},
+        {"person", "export", "@41", "--to", "DIR"},
+        {"foods", "search", "あわ"},
+        {"foods", "unit-add", "01003", "一個", "30"},
+        {"foods", "units", "01003"},
+        {"groups"},
+        {"nutrients"},
+    };
+    QList<int> codes;
+    for (const QList<const char *> &words : steps) {
+        QStringList step, lite, pg;
+        for (const char *w : words)
+            step.append(QString::fromUtf8(w));
+        for (const QString &arg : step) {
+            const bool code = arg.startsWith(u'@');
+            const QString a = code ? QString::number(codes.value(arg.mid(1).toInt())) : arg;
+            lite << (a == QStringLiteral("OUT") ? outLite + QStringLiteral("/r.pdf") : a == QStringLiteral("DIR") ? outLite : a);
+            pg << (a == QStringLiteral("OUT") ? outPg + QStringLiteral("/r.pdf") : a == QStringLiteral("DIR") ? outPg : a);
+        }
+        const QString name = lite.join(u' ');
+        const CliResult l = onFolder(folder, lite);
+        const CliResult p = onServer(tdb.conninfo(), log, pg);
+        QVERIFY2(l.exitCode == 0, qPrintable(name + QStringLiteral(" (SQLite): ") + QString::fromUtf8(l.err)));
+        QVERIFY2(p.exitCode == 0, qPrintable(name + QStringLiteral(" (server): ") + QString::fromUtf8(p.err)));
+        codes.append(parsed(l).toObject().value(QStringLiteral("Code")).toInt());
+        if (step.contains(QStringLiteral("OUT"))) {
+            const QString a = PdfReadBack::text(outLite + QStringLiteral("/r.pdf")), b = PdfReadBack::text(outPg + QStringLiteral("/r.pdf"));
+            QVERIFY2(a.size() > 100, qPrintable(name));
+            QVERIFY2(a == b, qPrintable(name + QStringLiteral(": the printed text differs")));
+            QVERIFY(QFile::remove(outLite + QStringLiteral("/r.pdf")) && QFile::remove(outPg + QStringLiteral("/r.pdf")));
+            continue;
+        }
+        if (step.contains(QStringLiteral("DIR"))) {
+            // The same file name in each folder, with the same bytes.
+            const QString file = QFileInfo(parsed(l).toArray().first().toObject().value(QStringLiteral("file")).toString()).fileName();
+            QCOMPARE(QFileInfo(parsed(p).toArray().first().toObject().value(QStringLiteral("file")).toString()).fileName(), file);
+            QFile a(outLite + u'/' + file), b(outPg + u'/' + file);
+            QVERIFY(a.open(QIODevice::ReadOnly) && b.open(QIODevice::ReadOnly));
+            const QByteArray bytes = a.readAll();
+            QVERIFY2(bytes.size() > 100 && bytes == b.readAll(), qPrintable(name + QStringLiteral(": the files differ")));
+            continue;
+        }
+        QString where;
+        QVERIFY2(sameJson(withoutDates(parsed(l)), withoutDates(parsed(p)), name, &where), qPrintable(where));
+    }
+    // The steps made what they were meant to: the set menu's figures are real ones.
+    const QJsonObject set = onServer(tdb.conninfo(), log, {QStringLiteral("setlib"), QStringLiteral("show"), QString::number(codes[3])})
+                                .json()
+                                .object();
+    QCOMPARE(set.value(QStringLiteral("foods")).toArray().size(), 3);
+    QVERIFY(set.value(QStringLiteral("nutrients")).toObject().value(QStringLiteral("Ene")).toDouble() > 100);
 }
 
 QTEST_GUILESS_MAIN(TestPgCli)

@@ -3,7 +3,7 @@
 // every food once with every line on its own ingredient, and new ingredient record numbers stay
 // above every number in the master.
 
-#include "PgTestSupport.h"
+#include "pg/PgTestSupport.h"
 
 #include "core/VTConnection.h"
 
@@ -72,7 +72,7 @@ private:
 
 void TestPgWriters::initTestCase()
 {
-    if (serverDir().isEmpty())
+    if (pgServerDir().isEmpty())
         QSKIP("no test server (run through ctest -L pg, which starts one)");
     QVERIFY(QSqlDatabase::isDriverAvailable(QStringLiteral("QPSQL")));
     QVERIFY(m_tmp.isValid());
@@ -350,7 +350,7 @@ void TestPgWriters::writersWaitForAnImportInProgress()
 
     // A writer that takes no lock writes the next free code and commits while a new food waits to
     // write the same one: the food takes the code after it, and nothing of either is lost.
-    Pg outsider(QStringLiteral("t_held"), QStringLiteral("-outsider"));
+    Pg outsider(QStringLiteral("t_held"));
     QVERIFY(outsider.db().transaction());
     QVERIFY(outsider.exec(QStringLiteral("INSERT INTO vtr.Ry_Lib (Code, Name, Type, Parent) VALUES (18, 'outsider', 2, 0)")));
     auto late = machine(QStringLiteral("2"), {QStringLiteral("foodlib"), QStringLiteral("new"), QStringLiteral("後から"),
