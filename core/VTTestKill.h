@@ -14,6 +14,7 @@
 //   swap-rename     after each rename of a swap (":2" is after the second)
 //   swap-renamed    every file renamed, the journal not yet removed
 //   cli-locked      the command line holds the data folder's lock, before the command runs
+//   server-locked   a server session holds its lock on the data, before anything else is done on it
 //   commit-file-synced
 //                   inside SQLite's commit of a transaction over several database files, after the
 //                   n-th database file has been written and synced (the others not yet)

@@ -88,13 +88,20 @@ int main(int argc, char **argv)
             return cliFail(err, 2);
         // Only what has been made to run on both engines; anything else would act on the data
         // folder's files (a backup of them, say) and report a success that is not the server's.
-        static const QStringList onServer = {QStringLiteral("init"), QStringLiteral("foodlib"), QStringLiteral("calc")};
+        static const QStringList onServer = {QStringLiteral("init"), QStringLiteral("foodlib"), QStringLiteral("calc"),
+                                             QStringLiteral("backup"), QStringLiteral("restore"), QStringLiteral("compact"),
+                                             QStringLiteral("update")};
         static const QStringList foodlibOnServer = {QStringLiteral("list"), QStringLiteral("show"), QStringLiteral("new"),
                                                     QStringLiteral("mkdir")};
         const QString sub = args.value(0);
         if (!onServer.contains(name) || (name == QStringLiteral("foodlib") && !foodlibOnServer.contains(sub)))
             return cliFail(QStringLiteral("%1 does not work on a server yet").arg(name == QStringLiteral("foodlib") ? name + u' ' + sub : name), 2);
     }
+    // The server's list of sessions names this program; the commands that replace the data take the
+    // server's lock exclusively, as they take the data folder's.
+    VTConnection::setSessionName(QStringLiteral("vortana ") + name);
+    if (exclusive.contains(name))
+        VTConnection::setDefaultSessionLock(VTConnection::Options::Lock::Exclusive);
     // With a server the data folder is this machine's place for the log: made when missing.
     if ((isInit || !server.isEmpty()) && !QFileInfo::exists(dataDir))
         QDir().mkpath(dataDir);
