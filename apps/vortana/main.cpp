@@ -5,6 +5,8 @@
 // it (default 0: say which program holds it and fail).
 // --server: the data is on a PostgreSQL server (a libpq connection string; also VORTANA_SERVER or
 // the system setting Server); the data folder then keeps only the log and the lock of this machine.
+// Each session on the server holds the server's lock as well, shared or exclusive alike; the
+// exclusive one is refused while any other program is connected, naming them (no waiting there).
 // Output is tab-separated text with a header line, or JSON; exit status 0 on success, non-zero with
 // one line on standard error otherwise.
 
