@@ -3,8 +3,10 @@
 #include "core/CsvReader.h"
 #include "core/NutrientColumns.h"
 #include "core/VTConnection.h"
+#include "core/VTSqlDialect.h"
 
 #include <QFile>
+#include <QHash>
 #include <QSet>
 #include <QSqlError>
 #include <QSqlQuery>
@@ -46,17 +48,15 @@ int SchemaScript::loadCsv(VTConnection &con, const QString &csvPath, const QStri
         *error = QStringLiteral("%1: no header row").arg(csvPath);
         return -1;
     }
-    // Column names come from a file: take only those the table really has.
-    QSet<QString> known;
-    {
-        QSqlQuery info(con.db());
-        if (!info.exec(QStringLiteral("SELECT name FROM pragma_table_info('%1')").arg(QString(table).remove(u'\'')))) {
-            *error = info.lastError().text();
-            return -1;
-        }
-        while (info.next())
-            known.insert(info.value(0).toString().toLower());
+    // Column names come from a file: take only those the table really has, named as the table names
+    // them (bare names are lower case on a server).
+    if (!VTSqlDialect::isPlainIdentifier(table)) {
+        *error = QStringLiteral("%1: %2 is not a table name").arg(csvPath, table);
+        return -1;
     }
+    QHash<QString, QString> known;
+    for (const QString &c : VTSqlDialect::columnsOf(con.db(), table))
+        known.insert(c.toLower(), c);
     if (known.isEmpty()) {
         *error = QStringLiteral("%1: no table %2").arg(csvPath, table);
         return -1;
@@ -68,11 +68,11 @@ int SchemaScript::loadCsv(VTConnection &con, const QString &csvPath, const QStri
             *error = QStringLiteral("%1: table %2 has no column %3").arg(csvPath, table, h);
             return -1;
         }
-        quoted.append(u'"' + h + u'"');
+        quoted.append(u'"' + known.value(h.toLower()) + u'"');
     }
     QStringList marks(header.size(), QStringLiteral("?"));
     QSqlQuery ins(con.db());
-    if (!ins.prepare(QStringLiteral("INSERT INTO \"%1\" (%2) VALUES (%3)")
+    if (!ins.prepare(QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
                          .arg(table, quoted.join(QStringLiteral(", ")), marks.join(QStringLiteral(", "))))) {
         *error = ins.lastError().text();
         return -1;

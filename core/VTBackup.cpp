@@ -425,29 +425,30 @@ bool VTBackup::Check(const QString &path, const QStringList &dataFiles, const QB
     return true;
 }
 
-bool VTBackup::Restore(const QString &dataDir, const QStringList &dataFiles, const QString &path,
-                       const QByteArray &programCode, int major, int minor, QString *error, const Progress &progress)
+bool VTBackup::Unpack(const QString &path, const QStringList &dataFiles, const QByteArray &programCode, int major,
+                      int minor, const QString &toDir, const QString &suffix, const QString &referenceDir,
+                      QString *error, const Progress &progress)
 {
     Header h;
-    // Layout, names and sizes first; the digests are checked while unpacking, before anything is swapped.
+    // Layout, names and sizes first; the digests are checked while unpacking.
     if (!Check(path, dataFiles, programCode, major, minor, &h, error, false))
         return false;
     if (progress)
         progress();
-    const QString dir = QDir(dataDir).absolutePath() + u'/';
+    const QString dir = QDir(toDir).absolutePath() + u'/';
+    const QString refDir = QDir(referenceDir).absolutePath() + u'/';
     auto removeUnpacked = [&]() {
         for (const QString &f : dataFiles)
-            QFile::remove(dir + f + u'2');
+            QFile::remove(dir + f + suffix);
     };
 
-    // Unpack beside the databases as D + "2".
     QFile in(path);
     if (!in.open(QIODevice::ReadOnly) || !in.seek(h.dataOffset)) {
         *error = in.isOpen() ? QStringLiteral("%1: %2").arg(native(path), in.errorString()) : VTFileError::describeUnreadable(path);
         return false;
     }
     for (const FileRecord &r : std::as_const(h.files)) {
-        OutFile out(dir + r.FileName + u'2');
+        OutFile out(dir + r.FileName + suffix);
         QCryptographicHash md5(QCryptographicHash::Md5);
         QString err;
         bool writeFailed = false;
@@ -471,8 +472,8 @@ bool VTBackup::Restore(const QString &dataDir, const QStringList &dataFiles, con
     for (const FileRecord &r : std::as_const(h.files)) {
         const QString reference = !templates.isEmpty() && QFileInfo::exists(templates + u'/' + r.FileName)
                                       ? templates + u'/' + r.FileName
-                                      : dir + r.FileName;
-        const QString shortfall = schemaShortfall(reference, dir + r.FileName + u'2', r.FileName);
+                                      : refDir + r.FileName;
+        const QString shortfall = schemaShortfall(reference, dir + r.FileName + suffix, r.FileName);
         if (!shortfall.isEmpty()) {
             *error = QStringLiteral("%1: %2").arg(native(path), shortfall);
             removeUnpacked();
@@ -482,11 +483,10 @@ bool VTBackup::Restore(const QString &dataDir, const QStringList &dataFiles, con
     if (progress)
         progress();
 
-    // The full integrity check of every unpacked database, side by side (the files are independent),
-    // before anything in the data folder changes.
+    // The full integrity check of every unpacked database, side by side (the files are independent).
     std::vector<std::future<QString>> checks;
     for (const QString &f : dataFiles)
-        checks.push_back(std::async(std::launch::async, [path = dir + f + u'2']() { return integrityCheck(path); }));
+        checks.push_back(std::async(std::launch::async, [p = dir + f + suffix]() { return integrityCheck(p); }));
     QString firstComplaint;
     for (qsizetype i = 0; i < qsizetype(checks.size()); ++i) {
         const QString ok = checks[size_t(i)].get();
@@ -498,6 +498,20 @@ bool VTBackup::Restore(const QString &dataDir, const QStringList &dataFiles, con
         removeUnpacked();
         return false;
     }
+    return true;
+}
+
+bool VTBackup::Restore(const QString &dataDir, const QStringList &dataFiles, const QString &path,
+                       const QByteArray &programCode, int major, int minor, QString *error, const Progress &progress)
+{
+    const QString dir = QDir(dataDir).absolutePath() + u'/';
+    auto removeUnpacked = [&]() {
+        for (const QString &f : dataFiles)
+            QFile::remove(dir + f + u'2');
+    };
+    // Unpacked beside the databases as D + "2", and checked before anything in the data folder changes.
+    if (!Unpack(path, dataFiles, programCode, major, minor, dataDir, QStringLiteral("2"), dataDir, error, progress))
+        return false;
     VTTestKill::at("swap-unpacked");
     // From the journal on, the restore completes even if this process dies: the next start finishes it.
     bool committed = false;

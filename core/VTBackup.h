@@ -58,6 +58,14 @@ public:
                         const QByteArray &programCode, int major, int minor, QString *error,
                         const Progress &progress = Progress());
 
+    // Checks a backup and unpacks its databases into toDir, each under its own name with suffix
+    // appended, checked one by one (digest, the template's tables and columns, integrity); the data
+    // folder's own file stands in for a template that is not installed (referenceDir). False with
+    // *error and nothing left behind in toDir when anything is wrong.
+    static bool Unpack(const QString &path, const QStringList &dataFiles, const QByteArray &programCode, int major,
+                       int minor, const QString &toDir, const QString &suffix, const QString &referenceDir,
+                       QString *error, const Progress &progress = Progress());
+
     // Compacts every data database; a database that fails attempts times stays as it was.
     // Returns the names of the databases that could not be compacted.
     static QStringList CompactDB(const QString &dataDir, const QStringList &dataFiles, int attempts = 3,

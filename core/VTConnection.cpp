@@ -8,6 +8,8 @@
 #include <libpq-fe.h>
 
 #include <QAtomicInt>
+#include <QCoreApplication>
+#include <QSysInfo>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -63,7 +65,107 @@ bool parseConninfo(const QString &conninfo, QList<QPair<QString, QString>> *opti
     return true;
 }
 
+VTConnection::Options::Lock g_defaultLock = VTConnection::Options::Lock::Shared;
+QString g_sessionName;
+
+// "vortana foodlib @host pid 1234": who this session is, for the other programs' refusals. The
+// server keeps 63 bytes of it.
+QString applicationName()
+{
+    QString program = g_sessionName;
+    if (program.isEmpty() && QCoreApplication::instance())
+        program = QFileInfo(QCoreApplication::applicationFilePath()).fileName();
+    if (program.isEmpty())
+        program = QStringLiteral("vortana");
+    QByteArray name = QStringLiteral("%1 @%2 pid %3")
+                          .arg(program, QSysInfo::machineHostName())
+                          .arg(QCoreApplication::applicationPid())
+                          .toUtf8();
+    if (name.size() > 63) {
+        name.truncate(63);
+        // Not inside a character.
+        while (!name.isEmpty() && (uchar(name.back()) & 0xC0) == 0x80)
+            name.chop(1);
+        if (!name.isEmpty() && uchar(name.back()) >= 0xC0)
+            name.chop(1);
+    }
+    return QString::fromUtf8(name);
+}
+
 } // namespace
+
+void VTConnection::setDefaultSessionLock(Options::Lock lock)
+{
+    g_defaultLock = lock == Options::Lock::Default ? Options::Lock::Shared : lock;
+}
+
+void VTConnection::setSessionName(const QString &name)
+{
+    g_sessionName = name;
+}
+
+qint64 VTConnection::sessionLockKey()
+{
+    // "Vortana" in ASCII: a key no other program on the same database is likely to choose.
+    return Q_INT64_C(0x566F7274616E61);
+}
+
+QStringList VTConnection::sessionLockHolders(const QSqlDatabase &db)
+{
+    QStringList holders;
+    if (!VTSqlDialect::isServer(db))
+        return holders;
+    // A bigint key is kept as two halves in pg_locks (classid high, objid low, objsubid 1). Sessions
+    // of another role show no client or start to a role without the right to see them: the role's
+    // name stands in.
+    QSqlQuery q(db);
+    q.prepare(QStringLiteral(
+        "SELECT a.pid, coalesce(nullif(a.application_name, ''), a.usename::text, 'pid ' || a.pid), "
+        "CASE WHEN a.client_addr IS NULL THEN coalesce(a.client_hostname, 'local') ELSE host(a.client_addr) END, "
+        "to_char(a.backend_start, 'YYYY-MM-DD HH24:MI:SS'), bool_or(l.mode = 'ExclusiveLock') "
+        "FROM pg_locks l JOIN pg_stat_activity a ON a.pid = l.pid "
+        "WHERE l.locktype = 'advisory' AND l.granted AND l.database = (SELECT oid FROM pg_database WHERE datname = current_database()) "
+        "AND l.classid = ? AND l.objid = ? AND l.objsubid = 1 AND l.pid <> pg_backend_pid() "
+        "GROUP BY a.pid, a.application_name, a.usename, a.client_addr, a.client_hostname, a.backend_start "
+        "ORDER BY a.backend_start, a.pid"));
+    const quint64 key = quint64(sessionLockKey());
+    q.addBindValue(qint64(key >> 32));
+    q.addBindValue(qint64(key & 0xFFFFFFFFu));
+    if (!q.exec())
+        return holders;
+    while (q.next()) {
+        QString text = q.value(1).toString();
+        const QString client = q.value(2).toString();
+        const QString since = q.value(3).toString();
+        if (!since.isEmpty())
+            text += QStringLiteral(" (%1, since %2)").arg(client.isEmpty() ? QStringLiteral("local") : client, since);
+        holders.append(text);
+    }
+    return holders;
+}
+
+bool VTConnection::takeSessionLock(Options::Lock lock, QString *error)
+{
+    const bool exclusive = (lock == Options::Lock::Default ? g_defaultLock : lock) == Options::Lock::Exclusive;
+    QSqlQuery q(m_db);
+    q.prepare(exclusive ? QStringLiteral("SELECT pg_try_advisory_lock(?)") : QStringLiteral("SELECT pg_try_advisory_lock_shared(?)"));
+    q.addBindValue(sessionLockKey());
+    if (!q.exec() || !q.next()) {
+        *error = q.lastError().text();
+        return false;
+    }
+    if (q.value(0).toBool())
+        return true;
+    q.finish();
+    QStringList holders = sessionLockHolders(m_db);
+    if (holders.isEmpty())
+        holders.append(QStringLiteral("a program that has just ended or started"));
+    *error = exclusive ? QStringLiteral("other programs are connected (%1); try again once they have ended")
+                             .arg(holders.join(QStringLiteral("; ")))
+                       : QStringLiteral("the data is being restored, compacted or updated by %1; try again once it has ended")
+                             .arg(holders.join(QStringLiteral("; ")));
+    return false;
+}
 
 QStringList VTConnection::serverSchemas()
 {
@@ -140,6 +242,15 @@ std::unique_ptr<VTConnection> VTConnection::openServer(const QString &conninfo, 
         || !c->exec(QStringLiteral("SET search_path TO ") + quoted.join(QStringLiteral(", ")), &err))
         return fail(QStringLiteral("%1: %2").arg(described, err));
     c->m_attached = serverSchemas();
+    QSqlQuery named(c->m_db);
+    named.prepare(QStringLiteral("SELECT set_config('application_name', ?, false)"));
+    named.addBindValue(applicationName());
+    if (!named.exec())
+        return fail(QStringLiteral("%1: %2").arg(described, named.lastError().text()));
+    named.finish();
+    if (!c->takeSessionLock(options.sessionLock, &err))
+        return fail(QStringLiteral("%1: %2").arg(described, err));
+    VTTestKill::at("server-locked");
     if (options.createViews && (!c->createSessionTables(&err) || !c->createViews(&err)))
         return fail(QStringLiteral("%1: %2").arg(described, err));
     if (options.readOnly && !c->exec(QStringLiteral("SET default_transaction_read_only TO on"), &err))

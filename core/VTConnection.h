@@ -30,7 +30,28 @@ public:
         QString worksPath;
         // Create the saved views (needs the links attached).
         bool createViews = false;
+        // The server session's hold on the data (see SessionLock); Default: the program's choice.
+        enum class Lock { Default, Shared, Exclusive };
+        Lock sessionLock = Lock::Default;
     };
+
+    // Every server session holds one advisory lock of the whole installation, for as long as it is
+    // open: shared for ordinary work, so that any number of programs on any number of machines work
+    // side by side; exclusive for what replaces or renumbers the data (restore, compaction, the
+    // update), which then runs with nobody else connected. Neither waits: a session that cannot
+    // have its lock is refused, naming the programs that hold it (from the server's own list of
+    // sessions; each session names its program, machine and process in application_name).
+    // The lock a program's sessions take by default (the command line: exclusive for the commands
+    // that replace the data). Shared unless set.
+    static void setDefaultSessionLock(Options::Lock lock);
+    // What this program says it is in the server's list of sessions ("vortana restore"); the
+    // machine and process are added. Default: the program file's name.
+    static void setSessionName(const QString &name);
+    // The advisory lock's key (one bigint for the whole installation).
+    static qint64 sessionLockKey();
+    // The other sessions holding the lock, one text each ("vortana foodlib @host pid 12 (local, since
+    // 2026-01-02 10:00:00)"); empty when none or on a SQLite connection.
+    static QStringList sessionLockHolders(const QSqlDatabase &db);
 
     // Opens an existing file; on failure returns nullptr and sets *error.
     // dataDir (with trailing "/") resolves the relative file names of the links.
@@ -104,6 +125,7 @@ private:
     bool attachFile(const QString &schema, const QString &filePath, QString *error);
     bool createViews(QString *error);
     bool createSessionTables(QString *error);
+    bool takeSessionLock(Options::Lock lock, QString *error);
 
     QSqlDatabase m_db;
     QString m_path;

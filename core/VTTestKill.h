@@ -16,6 +16,7 @@
 //   cli-locked      the command line holds the data folder's lock, before the command runs
 //   import-commit   a food file's import has written its ingredients and its food, before its
 //                   transaction commits
+//   server-locked   a server session holds its lock on the data, before anything else is done on it
 //   commit-file-synced
 //                   inside SQLite's commit of a transaction over several database files, after the
 //                   n-th database file has been written and synced (the others not yet)

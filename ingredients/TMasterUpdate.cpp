@@ -4,6 +4,7 @@
 #include "core/SchemaScript.h"
 #include "core/VTConnection.h"
 #include "core/VTErr.h"
+#include "core/VTSqlDialect.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -29,8 +30,11 @@ bool step(VTConnection &rw, const QString &sql, const QString &what, TMasterUpda
     return true;
 }
 
+// Anywhere a bare name reaches: the session's own tables first, then every data database.
 bool tableExists(VTConnection &rw, const QString &name)
 {
+    if (VTSqlDialect::isServer(rw.db()))
+        return VTSqlDialect::tableExists(rw.db(), name);
     QSqlQuery q(rw.db());
     q.prepare(QStringLiteral("SELECT 1 FROM pragma_table_list WHERE name = ? COLLATE NOCASE"));
     q.addBindValue(name);
@@ -45,7 +49,7 @@ qint64 scalar(VTConnection &rw, const QString &sql)
     return q.value(0).toLongLong();
 }
 
-// The group codes each standard food had before this update, in temp.vt_prevgroups: the record of the
+// The group codes each standard food had before this update, in the temporary vt_prevgroups: the record of the
 // codes the master last took (Zmst2Groups), and for a food the record lacks (data made before there was
 // one) the standard row as it stands now. Called before a delivery replaces Zmst2.
 bool rememberPreviousGroups(VTConnection &rw, TMasterUpdate::Result &r)
@@ -54,14 +58,17 @@ bool rememberPreviousGroups(VTConnection &rw, TMasterUpdate::Result &r)
     if (!step(rw, QStringLiteral("CREATE TEMP TABLE IF NOT EXISTS vt_prevgroups (Code TEXT PRIMARY KEY, syou_cd INTEGER, "
                                  "tou_cd INTEGER, zin_cd INTEGER)"),
               what, r)
-        || !step(rw, QStringLiteral("DELETE FROM temp.vt_prevgroups"), what, r)
-        || !step(rw, QStringLiteral("INSERT OR IGNORE INTO temp.vt_prevgroups (Code, syou_cd, tou_cd, zin_cd) "
-                                    "SELECT Code, syou_cd, tou_cd, zin_cd FROM Zmst2 WHERE Code IS NOT NULL"),
+        || !step(rw, QStringLiteral("DELETE FROM vt_prevgroups"), what, r)
+        || !step(rw, QStringLiteral("INSERT INTO vt_prevgroups (Code, syou_cd, tou_cd, zin_cd) "
+                                    "SELECT Code, syou_cd, tou_cd, zin_cd FROM Zmst2 WHERE Code IS NOT NULL "
+                                    "ON CONFLICT DO NOTHING"),
                  what, r))
         return false;
     if (tableExists(rw, QStringLiteral("Zmst2Groups"))
-        && !step(rw, QStringLiteral("INSERT OR REPLACE INTO temp.vt_prevgroups (Code, syou_cd, tou_cd, zin_cd) "
-                                    "SELECT Code, syou_cd, tou_cd, zin_cd FROM Zmst2Groups WHERE Code IS NOT NULL"),
+        && !step(rw, QStringLiteral("INSERT INTO vt_prevgroups (Code, syou_cd, tou_cd, zin_cd) "
+                                    "SELECT Code, syou_cd, tou_cd, zin_cd FROM Zmst2Groups WHERE Code IS NOT NULL "
+                                    "ON CONFLICT (Code) DO UPDATE SET syou_cd = excluded.syou_cd, "
+                                    "tou_cd = excluded.tou_cd, zin_cd = excluded.zin_cd"),
                  what, r))
         return false;
     return true;
@@ -156,7 +163,7 @@ bool TMasterUpdate::runSteps(VTConnection &rw, Result &r, const Progress &progre
     // Decimals of the catalogue follow its formats.
     {
         QSqlQuery q(rw.db());
-        if (!q.exec(QStringLiteral("SELECT \"No\", Format FROM ColName ORDER BY rowid"))) {
+        if (!q.exec(QStringLiteral("SELECT \"No\", Format FROM ColName ORDER BY ") + VTSqlDialect::rowId(rw.db()))) {
             r.error = QStringLiteral("ColName: ") + q.lastError().text();
             return false;
         }
@@ -187,39 +194,39 @@ bool TMasterUpdate::runSteps(VTConnection &rw, Result &r, const Progress &progre
 
     // New foods by food number, with temporary record numbers far below any real one; they sort first.
     if (!step(rw, QStringLiteral("CREATE TEMP TABLE IF NOT EXISTS vt_newfoods (Code TEXT PRIMARY KEY)"), QStringLiteral("new foods"), r)
-        || !step(rw, QStringLiteral("DELETE FROM temp.vt_newfoods"), QStringLiteral("new foods"), r)
-        || !step(rw, QStringLiteral("INSERT INTO temp.vt_newfoods (Code) SELECT DISTINCT Zmst2.Code FROM Zmst2 "
+        || !step(rw, QStringLiteral("DELETE FROM vt_newfoods"), QStringLiteral("new foods"), r)
+        || !step(rw, QStringLiteral("INSERT INTO vt_newfoods (Code) SELECT DISTINCT Zmst2.Code FROM Zmst2 "
                                     "WHERE NOT EXISTS (SELECT 1 FROM Zmst WHERE Zmst.Code = Zmst2.Code)"),
                  QStringLiteral("new foods"), r)
         || !step(rw,
-                 QStringLiteral("INSERT INTO Zmst (Code, PecNo, FindNo, syou_cd, tou_cd, zin_cd, Name, D_S, Ref, %1, Wca, ManCD, [Text]) "
+                 QStringLiteral("INSERT INTO Zmst (Code, PecNo, FindNo, syou_cd, tou_cd, zin_cd, Name, D_S, Ref, %1, Wca, ManCD, Text) "
                                 "SELECT Zmst2.Code, -1000000 - Zmst2.PecNo, Zmst2.FindNo, Zmst2.syou_cd, Zmst2.tou_cd, "
                                 "Zmst2.zin_cd, Zmst2.Name, Zmst2.D_S, Zmst2.Ref, %2, Zmst2.Wca, 0, Zmst2.Text "
-                                "FROM Zmst2 WHERE Zmst2.Code IN (SELECT Code FROM temp.vt_newfoods)")
+                                "FROM Zmst2 WHERE Zmst2.Code IN (SELECT Code FROM vt_newfoods)")
                      .arg(nutrients, zmst2Nutrients),
                  QStringLiteral("Zmst (new foods)"), r))
         return false;
-    r.addedFoods = int(scalar(rw, QStringLiteral("SELECT count(*) FROM temp.vt_newfoods")));
+    r.addedFoods = int(scalar(rw, QStringLiteral("SELECT count(*) FROM vt_newfoods")));
     said(QStringLiteral("Zmst: +%1").arg(r.addedFoods));
 
     // Record numbers 1, 2, 3 ... in record-number order (the new foods first), remembered as a map.
     if (!step(rw, QStringLiteral("CREATE TEMP TABLE IF NOT EXISTS vt_pecmap (old INTEGER PRIMARY KEY, new INTEGER NOT NULL UNIQUE)"),
               QStringLiteral("renumbering"), r)
-        || !step(rw, QStringLiteral("DELETE FROM temp.vt_pecmap"), QStringLiteral("renumbering"), r)
-        || !step(rw, QStringLiteral("INSERT INTO temp.vt_pecmap (old, new) SELECT PecNo, row_number() OVER (ORDER BY PecNo) FROM Zmst"),
+        || !step(rw, QStringLiteral("DELETE FROM vt_pecmap"), QStringLiteral("renumbering"), r)
+        || !step(rw, QStringLiteral("INSERT INTO vt_pecmap (old, new) SELECT PecNo, row_number() OVER (ORDER BY PecNo) FROM Zmst"),
                  QStringLiteral("renumbering"), r))
         return false;
 
     auto renumber = [&](const QString &table) {
         return step(rw,
-                    QStringLiteral("UPDATE %1 SET PecNo = -(SELECT new FROM temp.vt_pecmap WHERE old = %1.PecNo) "
-                                   "WHERE PecNo IN (SELECT old FROM temp.vt_pecmap) AND PecNo > 0")
+                    QStringLiteral("UPDATE %1 SET PecNo = -(SELECT new FROM vt_pecmap WHERE old = %1.PecNo) "
+                                   "WHERE PecNo IN (SELECT old FROM vt_pecmap) AND PecNo > 0")
                         .arg(table),
                     table, r)
                && step(rw, QStringLiteral("UPDATE %1 SET PecNo = -PecNo WHERE PecNo < 0 AND PecNo > -1000000").arg(table), table, r);
     };
     // Zmst itself: the new foods' temporary numbers are negative, so they are moved in one pass.
-    if (!step(rw, QStringLiteral("UPDATE Zmst SET PecNo = -(SELECT new FROM temp.vt_pecmap WHERE old = Zmst.PecNo)"), QStringLiteral("Zmst"), r)
+    if (!step(rw, QStringLiteral("UPDATE Zmst SET PecNo = -(SELECT new FROM vt_pecmap WHERE old = Zmst.PecNo)"), QStringLiteral("Zmst"), r)
         || !step(rw, QStringLiteral("UPDATE Zmst SET PecNo = -PecNo"), QStringLiteral("Zmst"), r))
         return false;
     for (const char *t : kReferringTables) {
@@ -244,9 +251,9 @@ bool TMasterUpdate::runSteps(VTConnection &rw, Result &r, const Progress &progre
 
     // Markers of the published tables for the new foods.
     if (!step(rw,
-              QStringLiteral("INSERT OR IGNORE INTO ZmstMark (PecNo, Col, Mark) SELECT Zmst.PecNo, ZmstMark2.Col, ZmstMark2.Mark "
+              QStringLiteral("INSERT INTO ZmstMark (PecNo, Col, Mark) SELECT Zmst.PecNo, ZmstMark2.Col, ZmstMark2.Mark "
                              "FROM ZmstMark2 INNER JOIN Zmst ON Zmst.Code = ZmstMark2.Code "
-                             "WHERE Zmst.Code IN (SELECT Code FROM temp.vt_newfoods)"),
+                             "WHERE Zmst.Code IN (SELECT Code FROM vt_newfoods) ON CONFLICT DO NOTHING"),
               QStringLiteral("ZmstMark"), r))
         return false;
 
@@ -260,10 +267,10 @@ bool TMasterUpdate::runSteps(VTConnection &rw, Result &r, const Progress &progre
                  // takes the new standard code (corrections reach installed data); a code the user changed
                  // stays. A food the previous standard did not have is the user's own and keeps its codes.
                  QStringLiteral("UPDATE Zmst SET "
-                                "syou_cd = CASE WHEN Zmst.syou_cd IS p.syou_cd THEN Zmst2.syou_cd ELSE Zmst.syou_cd END, "
-                                "tou_cd = CASE WHEN Zmst.tou_cd IS p.tou_cd THEN Zmst2.tou_cd ELSE Zmst.tou_cd END, "
-                                "zin_cd = CASE WHEN Zmst.zin_cd IS p.zin_cd THEN Zmst2.zin_cd ELSE Zmst.zin_cd END "
-                                "FROM Zmst2 INNER JOIN temp.vt_prevgroups p ON p.Code = Zmst2.Code WHERE Zmst.Code = Zmst2.Code"),
+                                "syou_cd = CASE WHEN Zmst.syou_cd IS NOT DISTINCT FROM p.syou_cd THEN Zmst2.syou_cd ELSE Zmst.syou_cd END, "
+                                "tou_cd = CASE WHEN Zmst.tou_cd IS NOT DISTINCT FROM p.tou_cd THEN Zmst2.tou_cd ELSE Zmst.tou_cd END, "
+                                "zin_cd = CASE WHEN Zmst.zin_cd IS NOT DISTINCT FROM p.zin_cd THEN Zmst2.zin_cd ELSE Zmst.zin_cd END "
+                                "FROM Zmst2 INNER JOIN vt_prevgroups p ON p.Code = Zmst2.Code WHERE Zmst.Code = Zmst2.Code"),
                  QStringLiteral("Zmst (groups)"), r))
         return false;
     // The record of the codes taken is the new standard's from now on.

@@ -7,6 +7,8 @@
 #include "core/VTBackup.h"
 #include "core/VTDataFolder.h"
 #include "core/VTErr.h"
+#include "core/VTServerBackup.h"
+#include "core/VTSettings.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -20,8 +22,11 @@ QByteArray programCode()
     return QByteArrayLiteral("VTB");
 }
 
+// On a server the data folder keeps only this machine's log; the data is the server's.
 bool requireFolder(CliContext &ctx, QString *error)
 {
+    if (!VTSettings::activeServer().isEmpty())
+        return true;
     QStringList missing;
     const VTDataFolder::State st = VTDataFolder::state(ctx.dataDir, &missing);
     if (st == VTDataFolder::Initialised)
@@ -47,8 +52,13 @@ int cmdBackup(CliContext &ctx)
         path += QStringLiteral(".VTB");
     VTErr log(ctx.dataDir + u'/', false);
     QList<VTBackup::FileRecord> records;
-    if (!VTBackup::CreateBackUp(ctx.dataDir, VTDataFolder::dataFiles(), path, programCode(), VT_VERSION_MAJOR,
-                                VT_VERSION_MINOR, VT_VERSION_PATCH, &err, &records))
+    const QString server = VTSettings::activeServer();
+    const bool written = server.isEmpty()
+                             ? VTBackup::CreateBackUp(ctx.dataDir, VTDataFolder::dataFiles(), path, programCode(), VT_VERSION_MAJOR,
+                                                      VT_VERSION_MINOR, VT_VERSION_PATCH, &err, &records)
+                             : VTServerBackup::CreateBackUp(server, VTDataFolder::dataFiles(), path, programCode(), VT_VERSION_MAJOR,
+                                                            VT_VERSION_MINOR, VT_VERSION_PATCH, &err, &records);
+    if (!written)
         return cliFail(QStringLiteral("the backup was not written: %1").arg(err));
     QJsonArray files;
     for (const VTBackup::FileRecord &r : std::as_const(records))
@@ -68,7 +78,13 @@ int cmdRestore(CliContext &ctx)
         return cliFail(err);
     const QString path = QFileInfo(ctx.args[0]).absoluteFilePath();
     VTErr log(ctx.dataDir + u'/', false);
-    if (!VTBackup::Restore(ctx.dataDir, VTDataFolder::dataFiles(), path, programCode(), VT_VERSION_MAJOR, VT_VERSION_MINOR, &err))
+    const QString server = VTSettings::activeServer();
+    const bool restored = server.isEmpty()
+                              ? VTBackup::Restore(ctx.dataDir, VTDataFolder::dataFiles(), path, programCode(), VT_VERSION_MAJOR,
+                                                  VT_VERSION_MINOR, &err)
+                              : VTServerBackup::Restore(server, VTDataFolder::dataFiles(), path, programCode(), VT_VERSION_MAJOR,
+                                                        VT_VERSION_MINOR, ctx.dataDir, &err);
+    if (!restored)
         return cliFail(QStringLiteral("the backup was not restored: %1").arg(err));
     ctx.out.printMessage(QStringLiteral("%1 restored").arg(QDir::toNativeSeparators(path)));
     return 0;
@@ -82,6 +98,13 @@ int cmdCompact(CliContext &ctx)
     if (!requireFolder(ctx, &err))
         return cliFail(err);
     VTErr log(ctx.dataDir + u'/', false);
+    const QString server = VTSettings::activeServer();
+    if (!server.isEmpty()) {
+        if (!VTServerBackup::Compact(server, VTDataFolder::dataFiles(), &err))
+            return cliFail(QStringLiteral("the data was not compacted: %1").arg(err));
+        ctx.out.printMessage(QStringLiteral("compacted"));
+        return 0;
+    }
     const QStringList failed = VTBackup::CompactDB(ctx.dataDir, VTDataFolder::dataFiles());
     if (!failed.isEmpty())
         return cliFail(QStringLiteral("could not be compacted (left as they were): %1").arg(failed.join(QStringLiteral(", "))));

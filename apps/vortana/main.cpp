@@ -5,6 +5,8 @@
 // it (default 0: say which program holds it and fail).
 // --server: the data is on a PostgreSQL server (a libpq connection string; also VORTANA_SERVER or
 // the system setting Server); the data folder then keeps only the log and the lock of this machine.
+// Each session on the server holds the server's lock as well, shared or exclusive alike; the
+// exclusive one is refused while any other program is connected, naming them (no waiting there).
 // Output is tab-separated text with a header line, or JSON; exit status 0 on success, non-zero with
 // one line on standard error otherwise.
 
@@ -88,10 +90,11 @@ int main(int argc, char **argv)
             return cliFail(err, 2);
         // Only what has been made to run on both engines; anything else would act on the data
         // folder's files (a backup of them, say) and report a success that is not the server's.
-        static const QStringList onServer = {QStringLiteral("init"),   QStringLiteral("foodlib"), QStringLiteral("calc"),
-                                             QStringLiteral("setlib"), QStringLiteral("menu"),    QStringLiteral("diary"),
-                                             QStringLiteral("person"), QStringLiteral("foods"),   QStringLiteral("report"),
-                                             QStringLiteral("nutrients"), QStringLiteral("groups")};
+        static const QStringList onServer = {QStringLiteral("init"),    QStringLiteral("foodlib"), QStringLiteral("calc"),
+                                             QStringLiteral("setlib"),  QStringLiteral("menu"),    QStringLiteral("diary"),
+                                             QStringLiteral("person"),  QStringLiteral("foods"),   QStringLiteral("report"),
+                                             QStringLiteral("nutrients"), QStringLiteral("groups"), QStringLiteral("backup"),
+                                             QStringLiteral("restore"), QStringLiteral("compact"), QStringLiteral("update")};
         static const QStringList foodlibOnServer = {QStringLiteral("list"),   QStringLiteral("show"),   QStringLiteral("new"),
                                                     QStringLiteral("mkdir"),  QStringLiteral("rename"), QStringLiteral("move"),
                                                     QStringLiteral("copy"),   QStringLiteral("delete"), QStringLiteral("import"),
@@ -100,6 +103,11 @@ int main(int argc, char **argv)
         if (!onServer.contains(name) || (name == QStringLiteral("foodlib") && !foodlibOnServer.contains(sub)))
             return cliFail(QStringLiteral("%1 does not work on a server yet").arg(name == QStringLiteral("foodlib") ? name + u' ' + sub : name), 2);
     }
+    // The server's list of sessions names this program; the commands that replace the data take the
+    // server's lock exclusively, as they take the data folder's.
+    VTConnection::setSessionName(QStringLiteral("vortana ") + name);
+    if (exclusive.contains(name))
+        VTConnection::setDefaultSessionLock(VTConnection::Options::Lock::Exclusive);
     // With a server the data folder is this machine's place for the log: made when missing.
     if ((isInit || !server.isEmpty()) && !QFileInfo::exists(dataDir))
         QDir().mkpath(dataDir);

@@ -2,6 +2,7 @@
 // standard tables. No questions; a small window shows that it is working and how it ended.
 
 #include "core/TVTForUpdater.h"
+#include "core/VTConnection.h"
 #include "core/VTDataLock.h"
 #include "core/VTErr.h"
 #include "core/VTSettings.h"
@@ -38,8 +39,10 @@ int main(int argc, char **argv)
     form.show();
     QApplication::processEvents();
 
-    // Record numbers are renumbered: no other program may be on the folder. The main and work databases
-    // live in the folder the lock makes for this run.
+    // Record numbers are renumbered: no other program may be on the folder, nor on the server when the
+    // data is there. The main and work databases live in the folder the lock makes for this run.
+    VTConnection::setSessionName(QStringLiteral("VTFix"));
+    VTConnection::setDefaultSessionLock(VTConnection::Options::Lock::Exclusive);
     VTDataLock lock(dataDir, QStringLiteral("VTFix"));
     const bool locked = lock.lock(VTDataLock::Exclusive, 0);
     TVTForUpdater vortana(QCoreApplication::applicationFilePath(), dataDir, lock.runDir());

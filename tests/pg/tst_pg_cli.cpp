@@ -7,13 +7,10 @@
 #include <QJsonArray>
 #include <QJsonObject>
 #include <QProcess>
-#include <QSqlDatabase>
-#include <QSqlError>
 #include <QSqlQuery>
 #include <QTemporaryDir>
 
 #include <cmath>
-
 
 class TestPgCli : public QObject
 {
@@ -135,9 +132,8 @@ void TestPgCli::refusedBeforeConnecting_data()
     QTest::newRow("unreadable") << QStringLiteral("dbname=x password='Sekret9") << false << list << QByteArray("cannot be read");
     QTest::newRow("semicolon") << QStringLiteral("dbname='a;Sekret9'") << false << list << QByteArray("\";\"");
     // Commands not made for the server yet would work on the data folder's files instead.
-    QTest::newRow("backup") << QStringLiteral("host=/nonexistent dbname=x") << false
-                            << QStringList{QStringLiteral("backup"), QStringLiteral("--to"), QStringLiteral("/tmp")}
-                            << QByteArray("backup does not work on a server yet");
+    QTest::newRow("info") << QStringLiteral("host=/nonexistent dbname=x") << false << QStringList{QStringLiteral("info")}
+                          << QByteArray("info does not work on a server yet");
 }
 
 void TestPgCli::refusedBeforeConnecting()
