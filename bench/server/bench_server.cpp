@@ -54,6 +54,9 @@ struct Engine
 // A session as the command line opens one.
 struct Session
 {
+    // Where the start went: the application object (its check of the ingredient master), the check of
+    // the data databases, the main connection (main and work tables, views), the catalogue read.
+    qint64 phase[4] = {};
     std::unique_ptr<TVortana> app;
     std::unique_ptr<TNutritionPropertys> catalogue;
 
@@ -64,16 +67,25 @@ std::unique_ptr<Session> openSession(const Engine &e, const QString &dataDir, QS
 {
     VTSettings::setServer(e.server);
     auto s = std::make_unique<Session>();
+    QElapsedTimer t;
+    t.start();
     s->app = std::make_unique<TVortana>(QString(), TVortana::MainProgram, dataDir, e.scratch);
     if (!s->app->constructed()) {
         *error = s->app->constructError();
         return nullptr;
     }
-    if (!s->app->ClearWorks() || !s->app->OpenDummy() || !s->app->CreateConnection()) {
+    s->phase[0] = t.nsecsElapsed();
+    if (!s->app->ClearWorks() || !s->app->OpenDummy()) {
+        *error = s->app->lastError();
+        return nullptr;
+    }
+    s->phase[1] = t.nsecsElapsed();
+    if (!s->app->CreateConnection()) {
         *error = s->app->lastError();
         return nullptr;
     }
     s->app->CloseDummy();
+    s->phase[2] = t.nsecsElapsed();
     s->catalogue = std::make_unique<TNutritionPropertys>(s->db());
     if (!s->catalogue->loaded() || s->catalogue->Count() == 0) {
         *error = QStringLiteral("the nutrient catalogue cannot be read");
@@ -81,6 +93,9 @@ std::unique_ptr<Session> openSession(const Engine &e, const QString &dataDir, QS
     }
     TNutritionPropertys::setInstance(s->catalogue.get());
     s->app->LoadCalcBaseSeting();
+    s->phase[3] = t.nsecsElapsed();
+    for (int i = 3; i > 0; --i)
+        s->phase[i] -= s->phase[i - 1];
     return s;
 }
 
@@ -254,7 +269,7 @@ int main(int argc, char **argv)
 
     struct Times
     {
-        QList<qint64> start, library, calc;
+        QList<qint64> start, library, calc, phase[4];
         Figures figures;
         int items = 0;
     };
@@ -281,6 +296,9 @@ int main(int argc, char **argv)
             if (!calculate(*s, &times[i].figures, &err))
                 return fail(e.name, err);
             const qint64 calc = t.nsecsElapsed();
+            if (r > 0)
+                for (int p = 0; p < 4; ++p)
+                    times[i].phase[p].append(s->phase[p]);
             closeSession(std::move(s));
             if (r > 0) {
                 times[i].start.append(start);
@@ -298,6 +316,10 @@ int main(int argc, char **argv)
                ma > 0 && mb / ma > 2 ? "  (above 2)" : "");
     };
     row("start: session open, first query answered", times[0].start, times[1].start);
+    const char *phases[4] = {"  of which application object", "  of which data databases checked",
+                             "  of which main connection, tables, views", "  of which catalogue and settings read"};
+    for (int p = 0; p < 4; ++p)
+        row(phases[p], times[0].phase[p], times[1].phase[p]);
     char what[64];
     snprintf(what, sizeof what, "library: %d entries read", times[0].items);
     row(what, times[0].library, times[1].library);
