@@ -178,8 +178,9 @@ bool VTConnection::createServerSession(QString *error)
 bool VTConnection::execServerScript(const QString &script, QString *error)
 {
     const QVariant handle = m_db.driver()->handle();
-    PGconn *pg = handle.isValid() && qstrcmp(handle.typeName(), "PGconn*") == 0 ? *static_cast<PGconn *const *>(handle.data())
-                                                                                 : nullptr;
+    // Qt's driver registers the handle under libpq's struct name.
+    const bool isPg = handle.isValid() && (qstrcmp(handle.typeName(), "pg_conn*") == 0 || qstrcmp(handle.typeName(), "PGconn*") == 0);
+    PGconn *pg = isPg ? *static_cast<PGconn *const *>(handle.data()) : nullptr;
     if (!pg) {
         *error = QStringLiteral("the server connection has no libpq handle");
         return false;
