@@ -485,7 +485,14 @@ void TVortana::LoadCalcBaseSeting()
 {
     lSyoumiBase = true;
     QString err;
-    auto con = settingsConnection(true, &err);
+    // On a server the session's own connection reads what is committed as well as a new one would,
+    // unless a transaction of its own is open.
+    std::unique_ptr<VTConnection> own;
+    VTConnection *con = isServer() && m_rwCon && !m_rwCon->inTransaction() ? m_rwCon.get() : nullptr;
+    if (!con) {
+        own = settingsConnection(true, &err);
+        con = own.get();
+    }
     if (!con) {
         VTErr::log(QStringLiteral("TVortana.LoadCalcBaseSeting-ADOConnection ERR!"));
         return;

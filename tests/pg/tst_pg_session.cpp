@@ -118,6 +118,10 @@ void TestPgSession::sessionHasTheTablesAndViewsOfAFolderSession()
                                                  "UNION SELECT name FROM VTWorks.sqlite_master WHERE type = 'table' "
                                                  "UNION SELECT name FROM sqlite_temp_master WHERE type = 'view'"));
     }
+    // The files' links and keep-open tables: a server reaches the data schemas through its search path.
+    for (const QString &name : QSet<QString>(expected))
+        if (name.startsWith(QStringLiteral("dummy")) || name == QStringLiteral("vt_links") || name.startsWith(QStringLiteral("sqlite_")))
+            expected.remove(name);
     QVERIFY(expected.size() > 20);
 
     ClonedDatabase db(QStringLiteral("tst_pg_session_objects"));
@@ -131,7 +135,12 @@ void TestPgSession::sessionHasTheTablesAndViewsOfAFolderSession()
     const QSet<QString> onServer = sessionObjects(
         app.RWCon()->db(), QStringLiteral("SELECT relname FROM pg_class WHERE relnamespace = pg_my_temp_schema() "
                                           "AND relkind IN ('r', 'v')"));
-    QCOMPARE(onServer, expected);
+    auto sorted = [](const QSet<QString> &set) {
+        QStringList list(set.begin(), set.end());
+        list.sort();
+        return list;
+    };
+    QCOMPARE(sorted(onServer), sorted(expected));
     // Each of them answers.
     for (const QString &name : {QStringLiteral("w_CalcData_Nutrition"), QStringLiteral("Ry_LibTree"), QStringLiteral("ColName")}) {
         QSqlQuery q(app.RWCon()->db());
