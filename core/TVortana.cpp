@@ -86,6 +86,12 @@ TVortana::TVortana(const QString &selfPath, Kind kind, const QString &dataDir, c
                                    .arg(zmst->path());
         else
             m_constructError = QStringLiteral("ZMSTF.mdb: ") + q.lastError().text();
+        // A new server session costs far more than opening a file: the check of the data schemas
+        // that follows the construction reuses this one.
+        if (isServer()) {
+            q.finish();
+            m_serverCheck = std::move(zmst);
+        }
     }
 
     if (kind == MainProgram)
@@ -155,6 +161,7 @@ bool TVortana::ClearWorks()
 bool TVortana::CreateConnection()
 {
     CloseConnection();
+    m_serverCheck.reset();
     QString err;
     if (isServer()) {
         VTConnection::Options o;
@@ -185,6 +192,15 @@ std::unique_ptr<VTConnection> TVortana::OpenConnection(bool readOnly, QString *e
         return VTConnection::openServer(m_server, o, error);
     }
     return VTConnection::openMain(DBPath, DBDir, WorksPath(), readOnly, error);
+}
+
+std::unique_ptr<VTConnection> TVortana::settingsConnection(bool readOnly, QString *error) const
+{
+    // The settings live in a data database. On a server a session with the main and work tables and
+    // the views costs many times a plain one, and the settings need none of them.
+    if (isServer())
+        return OpenDataConnection(readOnly, error);
+    return OpenConnection(readOnly, error);
 }
 
 bool TVortana::LinkTable(const QString &fileName, const QString &linkName, const QString &remoteName)
@@ -406,7 +422,9 @@ bool TVortana::checkServerSchemas()
     // A server session holds no file open; each data schema is read once to prove it is one of ours.
     m_linkDBCnt = 0;
     QString err;
-    auto con = OpenDataConnection(true, &err);
+    std::unique_ptr<VTConnection> con = std::move(m_serverCheck);
+    if (!con)
+        con = OpenDataConnection(true, &err);
     if (!con) {
         VTErr::log(QStringLiteral("TVortana.LinkDummy-ADOConnection ERR!"));
         m_lastError = err;
@@ -428,6 +446,7 @@ bool TVortana::checkServerSchemas()
 void TVortana::CloseDummy()
 {
     m_dummyCon.clear();
+    m_serverCheck.reset();
 }
 
 int TVortana::NewPecNo()
@@ -517,7 +536,14 @@ void TVortana::LoadCalcBaseSeting()
 {
     lSyoumiBase = true;
     QString err;
-    auto con = OpenConnection(true, &err);
+    // On a server the session's own connection reads what is committed as well as a new one would,
+    // unless a transaction of its own is open.
+    std::unique_ptr<VTConnection> own;
+    VTConnection *con = isServer() && m_rwCon && !m_rwCon->inTransaction() ? m_rwCon.get() : nullptr;
+    if (!con) {
+        own = settingsConnection(true, &err);
+        con = own.get();
+    }
     if (!con) {
         VTErr::log(QStringLiteral("TVortana.LoadCalcBaseSeting-ADOConnection ERR!"));
         return;
@@ -538,7 +564,7 @@ void TVortana::setCalcSyoumi(bool value)
     if (value == lSyoumiBase)
         return;
     QString err;
-    auto con = OpenConnection(false, &err);
+    auto con = settingsConnection(false, &err);
     if (!con) {
         VTErr::log(QStringLiteral("TVortana.SetCalcBaseSeting-ADOConnection ERR!"));
         return;

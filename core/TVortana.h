@@ -128,6 +128,8 @@ protected:
     // The distinct data database files the catalogue names (failure lines of the keep-open links).
     bool readCatalogFiles(QStringList *files);
     bool checkServerSchemas();
+    // A connection for reading or writing the two settings.
+    std::unique_ptr<VTConnection> settingsConnection(bool readOnly, QString *error) const;
     void warn(const QString &text);
     // NewPecNo on a server: the next number of its sequence.
     int serverPecNo(VTConnection &con);
@@ -153,6 +155,8 @@ private:
     QStringList m_dataBases;
     std::unique_ptr<VTConnection> m_rwCon;
     std::vector<std::unique_ptr<VTConnection>> m_dummyCon;
+    // On a server: the constructor's connection, kept for the check of the data schemas (OpenDummy).
+    std::unique_ptr<VTConnection> m_serverCheck;
     int m_linkDBCnt = 0;
     // The last number NewPecNo handed out and the transaction it belongs to.
     int m_lastPecNo = 0;

@@ -14,6 +14,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QRegularExpression>
+#include <QSqlDriver>
 #include <QSqlError>
 #include <QSqlQuery>
 
@@ -251,41 +252,69 @@ std::unique_ptr<VTConnection> VTConnection::openServer(const QString &conninfo, 
     if (!c->takeSessionLock(options.sessionLock, &err))
         return fail(QStringLiteral("%1: %2").arg(described, err));
     VTTestKill::at("server-locked");
-    if (options.createViews && (!c->createSessionTables(&err) || !c->createViews(&err)))
+    if (options.createViews && !c->createServerSession(&err))
         return fail(QStringLiteral("%1: %2").arg(described, err));
     if (options.readOnly && !c->exec(QStringLiteral("SET default_transaction_read_only TO on"), &err))
         return fail(QStringLiteral("%1: %2").arg(described, err));
     return c;
 }
 
-bool VTConnection::createSessionTables(QString *error)
+bool VTConnection::createServerSession(QString *error)
 {
-    // The main and work tables belong to this session alone, as the private main and work files do.
-    for (const char *script : {":/schema/Vortan.sql", ":/schema/VTWorks.sql"}) {
-        QFile f(QString::fromLatin1(script));
+    // The main and work tables belong to this session alone, as the private main and work files do;
+    // the saved views follow. Statement by statement these were dozens of round trips at every start,
+    // so they go to the server as one script, which it also runs as one transaction: a session gets
+    // all of them or none.
+    QString script;
+    auto add = [&](const QString &file, bool tables) {
+        QFile f(file);
         if (!f.open(QIODevice::ReadOnly)) {
-            *error = QStringLiteral("%1: cannot be read").arg(f.fileName());
+            *error = QStringLiteral("%1: cannot be read").arg(file);
             return false;
         }
-        const QStringList statements = splitScript(SchemaScript::expand(QString::fromUtf8(f.readAll())));
-        for (const QString &sql : statements) {
-            QString err;
-            if (!exec(VTSqlDialect::temporaryStatement(sql), &err)) {
-                *error = QStringLiteral("%1: %2").arg(f.fileName().mid(9), err);
-                return false;
-            }
-        }
-    }
-    // The work tables some views list in the order their rows were added.
-    for (const QString &table : VTSqlDialect::insertionOrderedTables()) {
-        QString err;
-        if (VTSqlDialect::tableExists(m_db, table, QStringLiteral("pg_temp"))
-            && !exec(VTSqlDialect::insertionOrderColumn(QStringLiteral("pg_temp"), table), &err)) {
-            *error = QStringLiteral("%1: %2").arg(table, err);
+        const QString text = QString::fromUtf8(f.readAll());
+        for (const QString &sql : splitScript(tables ? SchemaScript::expand(text) : text))
+            script += (tables ? VTSqlDialect::temporaryStatement(sql) : VTSqlDialect::viewStatement(m_db, sql)) + u'\n';
+        return true;
+    };
+    for (const char *file : {":/schema/Vortan.sql", ":/schema/VTWorks.sql"})
+        if (!add(QString::fromLatin1(file), true))
             return false;
-        }
+    // The work tables some views list in the order their rows were added get their row number
+    // before the views that read it.
+    static const QRegularExpression created(QStringLiteral("CREATE TEMP TABLE (?:IF NOT EXISTS )?(\\w+)"),
+                                            QRegularExpression::CaseInsensitiveOption);
+    QStringList tables;
+    for (auto it = created.globalMatch(script); it.hasNext();)
+        tables.append(it.next().captured(1).toLower());
+    for (const QString &table : VTSqlDialect::insertionOrderedTables())
+        if (tables.contains(table.toLower()))
+            script += VTSqlDialect::insertionOrderColumn(QStringLiteral("pg_temp"), table) + QStringLiteral(";\n");
+    for (const QString &file : viewScripts())
+        if (!add(file, false))
+            return false;
+    return execServerScript(script, error);
+}
+
+bool VTConnection::execServerScript(const QString &script, QString *error)
+{
+    const QVariant handle = m_db.driver()->handle();
+    // Qt's driver registers the handle under libpq's struct name.
+    const bool isPg = handle.isValid() && (qstrcmp(handle.typeName(), "pg_conn*") == 0 || qstrcmp(handle.typeName(), "PGconn*") == 0);
+    PGconn *pg = isPg ? *static_cast<PGconn *const *>(handle.data()) : nullptr;
+    if (!pg) {
+        *error = QStringLiteral("the server connection has no libpq handle");
+        return false;
     }
-    return true;
+    // Qt's driver is made for one statement at a time; libpq's own call runs the whole script and
+    // stops at the first failing statement with its error.
+    PGresult *result = PQexec(pg, script.toUtf8().constData());
+    const ExecStatusType status = PQresultStatus(result);
+    const bool ok = status == PGRES_COMMAND_OK || status == PGRES_TUPLES_OK;
+    if (!ok)
+        *error = QString::fromUtf8(result ? PQresultErrorMessage(result) : PQerrorMessage(pg)).trimmed();
+    PQclear(result);
+    return ok;
 }
 
 bool VTConnection::looksLikeSqlite(const QString &path)

@@ -124,8 +124,10 @@ private:
     bool attachLinks(const QString &dataDir, QString *error);
     bool attachFile(const QString &schema, const QString &filePath, QString *error);
     bool createViews(QString *error);
-    bool createSessionTables(QString *error);
     bool takeSessionLock(Options::Lock lock, QString *error);
+    bool createServerSession(QString *error);
+    // Runs a script of several statements on a server in one round trip; the first failure stops it.
+    bool execServerScript(const QString &script, QString *error);
 
     QSqlDatabase m_db;
     QString m_path;

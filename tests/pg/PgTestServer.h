@@ -47,6 +47,15 @@ public:
     Pg(const Pg &) = delete;
     Pg &operator=(const Pg &) = delete;
     QSqlDatabase db() const { return QSqlDatabase::database(m_name, false); }
+    // The first column of the first row a query gives (invalid, with a warning, when none).
+    QVariant scalar(const QString &sql) const
+    {
+        QSqlQuery q(db());
+        if (q.exec(sql) && q.next())
+            return q.value(0);
+        qWarning() << sql << q.lastError().text();
+        return QVariant();
+    }
     bool exec(const QString &sql) const
     {
         QSqlQuery q(db());
