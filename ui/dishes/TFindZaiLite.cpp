@@ -113,8 +113,10 @@ protected:
         const QModelIndex current = currentIndex();
         if (!current.isValid())
             return model()->index(0, modelColumn(), rootIndex());
+        // A page moves to the farthest row that is wholly shown together with the current one.
         const int h = itemSize().height();
-        const int page = h > 0 ? qMax(1, viewport()->height() / h) : 1;
+        const int vh = viewport()->height();
+        const int page = h > 0 && h < vh ? qMax(1, vh / h - 1) : 1;
         int row = current.row();
         switch (action) {
         case MoveUp:
