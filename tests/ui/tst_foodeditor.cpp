@@ -27,6 +27,7 @@
 #include <QLineEdit>
 #include <QListView>
 #include <QPlainTextEdit>
+#include <QPointer>
 #include <QPushButton>
 #include <QScrollBar>
 #include <QTabWidget>
@@ -125,6 +126,8 @@ private slots:
     void documentRules();
     void calculationAndReports();
     void keptEditorShowsOnlyTheNextFood();
+    void lookUpListActsAsAListView_data();
+    void lookUpListActsAsAListView();
 };
 
 void TestFoodEditor::openFromLibraryTypeAndSave()
@@ -746,6 +749,69 @@ void TestFoodEditor::keptEditorShowsOnlyTheNextFood()
     }
     // The library gone, the kept editor goes with it.
     QVERIFY(!e);
+}
+
+void TestFoodEditor::lookUpListActsAsAListView_data()
+{
+    QTest::addColumn<int>("start"); // a row, or counted from the end when negative
+    QTest::addColumn<QList<int>>("keys");
+    QTest::newRow("positioned") << 1000 << QList<int>{};
+    QTest::newRow("down") << 1000 << QList<int>{Qt::Key_Down, Qt::Key_Down, Qt::Key_Down};
+    QTest::newRow("page down") << 1000 << QList<int>{Qt::Key_PageDown, Qt::Key_PageDown};
+    QTest::newRow("page up") << 1500 << QList<int>{Qt::Key_PageUp};
+    QTest::newRow("page up near the top") << 3 << QList<int>{Qt::Key_PageUp};
+    QTest::newRow("up from the top") << 0 << QList<int>{Qt::Key_Up};
+    QTest::newRow("end") << 10 << QList<int>{Qt::Key_End};
+    QTest::newRow("home") << 1500 << QList<int>{Qt::Key_Home};
+    QTest::newRow("last rows") << -2 << QList<int>{};
+    QTest::newRow("down past the end") << -1 << QList<int>{Qt::Key_Down};
+}
+
+// The pop-up's list places its rows itself: positioned and moved by keys it must show, scroll and
+// answer exactly as a QListView of the same foods, size and style.
+void TestFoodEditor::lookUpListActsAsAListView()
+{
+    QFETCH(int, start);
+    QFETCH(QList<int>, keys);
+    FoodLibSession s;
+    TKyoRyouriFile *f = seedFood(s);
+    QPointer<TKyoEditRyouri> e = openEditor(f);
+    QVERIFY(e);
+    QListView *list = e->lookUp()->list();
+    QVERIFY(list->isVisible());
+    QAbstractItemModel *foods = list->model();
+    QVERIFY(foods->rowCount() > 1500);
+    QListView reference(e->lookUp());
+    reference.setUniformItemSizes(true);
+    reference.setModel(foods);
+    reference.setGeometry(list->geometry());
+    reference.show();
+    QCoreApplication::processEvents();
+
+    const QModelIndex first = foods->index(start < 0 ? foods->rowCount() + start : start, 0);
+    for (QListView *v : {list, &reference}) {
+        v->setCurrentIndex(first);
+        v->scrollTo(first, QAbstractItemView::PositionAtTop);
+        for (int key : keys)
+            QTest::keyClick(v, Qt::Key(key));
+    }
+    QCoreApplication::processEvents();
+    const QModelIndex current = list->currentIndex();
+    QCOMPARE(current, reference.currentIndex());
+    QCOMPARE(list->verticalScrollBar()->maximum(), reference.verticalScrollBar()->maximum());
+    QCOMPARE(list->verticalScrollBar()->value(), reference.verticalScrollBar()->value());
+    QCOMPARE(list->visualRect(current), reference.visualRect(current));
+    QCOMPARE(list->indexAt(list->visualRect(current).center()), current);
+    QCOMPARE(list->indexAt(QPoint(5, list->viewport()->height() - 2)), reference.indexAt(QPoint(5, list->viewport()->height() - 2)));
+    QCOMPARE(list->grab().toImage(), reference.grab().toImage());
+
+    // A click picks the row under the mouse, as in the list view.
+    const QPoint at(20, list->visualRect(current).bottom() + 3);
+    QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, at);
+    QTest::mouseClick(reference.viewport(), Qt::LeftButton, {}, at);
+    QCOMPARE(list->currentIndex(), reference.currentIndex());
+    QCOMPARE(list->selectionModel()->selectedIndexes(), reference.selectionModel()->selectedIndexes());
+    e->close();
 }
 
 QTEST_MAIN(TestFoodEditor)

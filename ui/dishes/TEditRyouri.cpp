@@ -7,6 +7,7 @@
 #include "dishes/TRyouriFile.h"
 #include "documents/TVTFiles.h"
 #include "ingredients/TComboZmst.h"
+#include "ui/core/VTCaption.h"
 #include "ui/core/VTMessageBox.h"
 #include "ui/dishes/TFindZaiLite.h"
 #include "ui/dishes/TRyLineGrid.h"
@@ -39,7 +40,7 @@ QSqlDatabase database()
 
 QLabel *caption(const QString &text, QWidget *buddy, QWidget *parent)
 {
-    auto *l = new QLabel(text, parent);
+    auto *l = new VTCaptionLabel(text, parent);
     l->setBuddy(buddy);
     buddy->setAccessibleName(text);
     return l;
@@ -213,7 +214,7 @@ void TEditRyouri::resetFor(TRyouriFile *file)
         MemoEdit = nullptr;
     }
     PageControl->setCurrentIndex(0);
-    PageControl->setTabText(1, QStringLiteral("メモ"));
+    setMemoTabText(true);
     if (TanniBox) {
         TanniBox->hide();
         TanniBox->clear();
@@ -247,7 +248,7 @@ TEditRyouri::~TEditRyouri()
 
 QPushButton *TEditRyouri::addButton(const QString &text, const char *objectName)
 {
-    auto *b = new QPushButton(text, this);
+    auto *b = new VTCommandButton(text, this);
     b->setObjectName(QString::fromLatin1(objectName));
     b->setAccessibleName(text);
     b->setFocusPolicy(Qt::NoFocus);
@@ -307,7 +308,7 @@ void TEditRyouri::LoadFileData()
         const QSignalBlocker block(MemoEdit);
         MemoEdit->setPlainText(m_memo);
     }
-    PageControl->setTabText(1, m_memo.isEmpty() ? QStringLiteral("メモ") : QStringLiteral("メモ*"));
+    setMemoTabText(m_memo.isEmpty());
     selectCell(0, TRyLineTable::ColCode);
     linesChanged();
     Edit = false;
@@ -332,7 +333,15 @@ void TEditRyouri::linesChanged() {}
 void TEditRyouri::memoChanged()
 {
     Edit = true;
-    PageControl->setTabText(1, MemoEdit->toPlainText().isEmpty() ? QStringLiteral("メモ") : QStringLiteral("メモ*"));
+    setMemoTabText(MemoEdit->toPlainText().isEmpty());
+}
+
+void TEditRyouri::setMemoTabText(bool empty)
+{
+    // The tab bar measures its tabs again on every new text, even the same one.
+    const QString text = empty ? QStringLiteral("メモ") : QStringLiteral("メモ*");
+    if (PageControl->tabText(1) != text)
+        PageControl->setTabText(1, text);
 }
 
 void TEditRyouri::selectCell(int row, int column)

@@ -163,6 +163,7 @@ private:
     void loadUnits(int row);
     void placeLookUp();
     void memoChanged();
+    void setMemoTabText(bool empty);
     void selectCell(int row, int column);
     void followDocumentName();
     void watchLibrary();

@@ -6,9 +6,248 @@
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QListView>
+#include <QPainter>
+#include <QScrollBar>
 #include <QSortFilterProxyModel>
 #include <QVBoxLayout>
 #include <QWheelEvent>
+
+namespace {
+
+// The pop-up's list: every row has the height of one (the last, as QListView measures uniform rows),
+// so a row's place is worked out instead of being laid out. QListView walks every row of the model
+// to lay it out, each time a pop-up is made; this list costs the same for a hundred foods as for
+// fifty thousand. It scrolls by whole rows, as QListView does, and paints as QListView does.
+class TUniformRowList : public QListView
+{
+public:
+    explicit TUniformRowList(QWidget *parent) : QListView(parent) { setUniformItemSizes(true); }
+
+    QRect visualRect(const QModelIndex &index) const override
+    {
+        if (!isOurs(index))
+            return QRect();
+        const QSize item = itemSize();
+        return QRect(-horizontalOffset(), index.row() * item.height() - verticalOffset(), qMax(item.width(), viewport()->width()),
+                     item.height());
+    }
+
+    QModelIndex indexAt(const QPoint &p) const override
+    {
+        const int h = itemSize().height();
+        const int y = p.y() + verticalOffset();
+        if (!model() || h <= 0 || y < 0 || p.x() < 0 || p.x() >= qMax(itemSize().width(), viewport()->width()) - horizontalOffset())
+            return QModelIndex();
+        const int row = y / h;
+        return row < rows() ? model()->index(row, modelColumn(), rootIndex()) : QModelIndex();
+    }
+
+    void scrollTo(const QModelIndex &index, ScrollHint hint) override
+    {
+        const int h = itemSize().height();
+        if (!isOurs(index) || h <= 0)
+            return;
+        const QRect rect = visualRect(index);
+        const QRect area = viewport()->rect();
+        if (hint == EnsureVisible) {
+            if (area.contains(rect)) {
+                viewport()->update(rect);
+                return;
+            }
+            hint = rect.top() < area.top() ? PositionAtTop : PositionAtBottom;
+        }
+        const int row = index.row();
+        // The rows that fit above and with it, as QListView counts them when scrolling by rows.
+        const int shown = qMin(row + 1, qMax(1, area.height() / h));
+        int value = row;
+        if (hint == PositionAtBottom)
+            value = row - shown + 1;
+        else if (hint == PositionAtCenter)
+            value = row - shown / 2;
+        verticalScrollBar()->setValue(value);
+    }
+
+    void doItemsLayout() override
+    {
+        m_item = QSize();
+        QAbstractItemView::doItemsLayout();
+    }
+
+    void reset() override
+    {
+        m_item = QSize();
+        QListView::reset();
+    }
+
+protected:
+    int horizontalOffset() const override { return horizontalScrollBar()->value(); }
+    int verticalOffset() const override { return verticalScrollBar()->value() * itemSize().height(); }
+    bool isIndexHidden(const QModelIndex &) const override { return false; }
+
+    void updateGeometries() override
+    {
+        QAbstractItemView::updateGeometries();
+        const QSize item = itemSize();
+        const int n = rows();
+        const int vh = viewport()->height();
+        if (item.height() <= 0 || n * item.height() <= vh) {
+            verticalScrollBar()->setRange(0, 0);
+        } else {
+            const int page = qMax(1, vh / item.height());
+            verticalScrollBar()->setSingleStep(1);
+            verticalScrollBar()->setPageStep(page);
+            verticalScrollBar()->setRange(0, n - page);
+        }
+        horizontalScrollBar()->setSingleStep(qMax(1, item.width() / 10));
+        horizontalScrollBar()->setPageStep(viewport()->width());
+        horizontalScrollBar()->setRange(0, qMax(0, item.width() - viewport()->width()));
+    }
+
+    void scrollContentsBy(int, int) override { viewport()->update(); }
+
+    QModelIndex moveCursor(CursorAction action, Qt::KeyboardModifiers) override
+    {
+        const int n = rows();
+        if (n == 0)
+            return QModelIndex();
+        const QModelIndex current = currentIndex();
+        if (!current.isValid())
+            return model()->index(0, modelColumn(), rootIndex());
+        // A page moves to the farthest row that is wholly shown together with the current one.
+        const int h = itemSize().height();
+        const int vh = viewport()->height();
+        const int page = h > 0 && h < vh ? qMax(1, vh / h - 1) : 1;
+        int row = current.row();
+        switch (action) {
+        case MoveUp:
+        case MovePrevious:
+            --row;
+            break;
+        case MoveDown:
+        case MoveNext:
+            ++row;
+            break;
+        case MovePageUp:
+            row -= page;
+            break;
+        case MovePageDown:
+            row += page;
+            break;
+        case MoveHome:
+            row = 0;
+            break;
+        case MoveEnd:
+            row = n - 1;
+            break;
+        default:
+            break;
+        }
+        return model()->index(qBound(0, row, n - 1), modelColumn(), rootIndex());
+    }
+
+    void setSelection(const QRect &rect, QItemSelectionModel::SelectionFlags command) override
+    {
+        if (!selectionModel())
+            return;
+        const QPair<int, int> span = rowsIn(rect);
+        QItemSelection selection;
+        if (span.first <= span.second)
+            selection.select(model()->index(span.first, modelColumn(), rootIndex()), model()->index(span.second, modelColumn(), rootIndex()));
+        selectionModel()->select(selection, command);
+    }
+
+    QRegion visualRegionForSelection(const QItemSelection &selection) const override
+    {
+        QRegion region;
+        const QRect area = viewport()->rect();
+        for (const QItemSelectionRange &range : selection) {
+            if (!range.isValid() || range.parent() != rootIndex() || modelColumn() < range.left() || modelColumn() > range.right())
+                continue;
+            const QRect top = visualRect(model()->index(range.top(), modelColumn(), rootIndex()));
+            const QRect bottom = visualRect(model()->index(range.bottom(), modelColumn(), rootIndex()));
+            region += QRect(top.topLeft(), bottom.bottomRight()) & area;
+        }
+        return region;
+    }
+
+    void paintEvent(QPaintEvent *e) override
+    {
+        if (!model())
+            return;
+        QStyleOptionViewItem option;
+        initViewItemOption(&option);
+        QPainter painter(viewport());
+        const QPair<int, int> span = rowsIn(e->rect());
+        const QModelIndex current = currentIndex();
+        const bool focus = (hasFocus() || viewport()->hasFocus()) && current.isValid();
+        const QStyle::State state = option.state;
+        const bool enabled = state & QStyle::State_Enabled;
+        const QItemSelectionModel *selections = selectionModel();
+        for (int row = span.first; row <= span.second; ++row) {
+            const QModelIndex index = model()->index(row, modelColumn(), rootIndex());
+            option.rect = visualRect(index);
+            option.state = state;
+            if (selections && selections->isSelected(index))
+                option.state |= QStyle::State_Selected;
+            if (enabled) {
+                const bool itemEnabled = model()->flags(index) & Qt::ItemIsEnabled;
+                if (!itemEnabled)
+                    option.state &= ~QStyle::State_Enabled;
+                option.palette.setCurrentColorGroup(itemEnabled ? QPalette::Normal : QPalette::Disabled);
+            }
+            if (focus && current == index)
+                option.state |= QStyle::State_HasFocus;
+            const QStyle::State withSelection = option.state;
+            option.state &= ~QStyle::State_Selected;
+            style()->drawPrimitive(QStyle::PE_PanelItemViewRow, &option, &painter, this);
+            option.state = withSelection;
+            itemDelegateForIndex(index)->paint(&painter, option, index);
+        }
+    }
+
+private:
+    bool isOurs(const QModelIndex &index) const
+    {
+        return index.isValid() && index.model() == model() && index.parent() == rootIndex() && index.column() == modelColumn();
+    }
+
+    int rows() const { return model() ? model()->rowCount(rootIndex()) : 0; }
+
+    // The first and last row meeting rect (viewport coordinates); first > last when none.
+    QPair<int, int> rowsIn(const QRect &rect) const
+    {
+        const int h = itemSize().height();
+        const int n = rows();
+        if (h <= 0 || n == 0 || rect.isEmpty())
+            return {0, -1};
+        const QRect r = rect.normalized();
+        const int first = qMax(0, (r.top() + verticalOffset()) / h);
+        const int last = qMin(n - 1, (r.bottom() + verticalOffset()) / h);
+        if (r.bottom() + verticalOffset() < 0)
+            return {0, -1};
+        return {first, last};
+    }
+
+    // The size of a row: the last row's, measured once for the model and font (again after a layout
+    // request: rows changed, another model, another font).
+    QSize itemSize() const
+    {
+        if (m_item.isValid())
+            return m_item;
+        const int n = rows();
+        if (n == 0)
+            return QSize(0, 0); // measured when rows come
+        QStyleOptionViewItem option;
+        initViewItemOption(&option);
+        const QModelIndex sample = model()->index(n - 1, modelColumn(), rootIndex());
+        m_item = itemDelegateForIndex(sample)->sizeHint(option, sample);
+        return m_item;
+    }
+
+    mutable QSize m_item;
+};
+
+} // namespace
 
 TFindZaiLite::TFindZaiLite(TComboZmst *foods, QSqlDatabase db, QWidget *useForm)
     : QFrame(useForm), m_foods(foods), m_db(db)
@@ -28,10 +267,9 @@ TFindZaiLite::TFindZaiLite(TComboZmst *foods, QSqlDatabase db, QWidget *useForm)
 
     // The list shows the foods themselves; a filtering model comes between only while a name is
     // searched for, so that opening an editor does not map every food.
-    m_list = new QListView(this);
+    m_list = new TUniformRowList(this);
     m_list->setObjectName(QStringLiteral("ZaiList"));
     m_list->setModel(foods);
-    m_list->setUniformItemSizes(true);
     m_list->setEditTriggers(QAbstractItemView::NoEditTriggers);
     m_list->setToolTip(QStringLiteral("ダブルクリックで決定"));
     m_list->setAccessibleName(QStringLiteral("材料一覧"));

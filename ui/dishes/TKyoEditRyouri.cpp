@@ -12,6 +12,7 @@
 #include "reports/TRMeisaiPrint.h"
 #include "reports/TRyZaiPrint.h"
 #include "ui/core/TKyoMainFrm.h"
+#include "ui/core/VTCaption.h"
 #include "ui/core/VTMessageBox.h"
 #include "ui/core/VTShowReport.h"
 #include "ui/calculation/TKyoVTCalc.h"
@@ -50,14 +51,14 @@ TKyoEditRyouri::TKyoEditRyouri(TKyoRyouriFile *file, QWidget *parent)
     BaseWeightEdit->setFixedWidth(80);
     BaseWeightEdit->setValidator(amountValidator());
     BaseWeightEdit->setAccessibleName(QStringLiteral("基準量"));
-    auto *baseCaption = new QLabel(QStringLiteral("基準量"), this);
+    auto *baseCaption = new VTCaptionLabel(QStringLiteral("基準量"), this);
     baseCaption->setBuddy(BaseWeightEdit);
     fieldRow()->addWidget(baseCaption);
     fieldRow()->addWidget(BaseWeightEdit);
-    fieldRow()->addWidget(new QLabel(QStringLiteral("g"), this));
+    fieldRow()->addWidget(new VTCaptionLabel(QStringLiteral("g"), this));
 
     totalsRow()->addStretch(1);
-    totalsRow()->addWidget(new QLabel(QStringLiteral("合計"), this));
+    totalsRow()->addWidget(new VTCaptionLabel(QStringLiteral("合計"), this));
     NetTotal = new QLabel(QStringLiteral("0.00"), this);
     NetTotal->setObjectName(QStringLiteral("NetTotal"));
     NetTotal->setAccessibleName(QStringLiteral("正味量合計"));
@@ -70,7 +71,7 @@ TKyoEditRyouri::TKyoEditRyouri(TKyoRyouriFile *file, QWidget *parent)
         l->setFrameShape(QFrame::Panel);
         l->setFrameShadow(QFrame::Sunken);
         totalsRow()->addWidget(l);
-        totalsRow()->addWidget(new QLabel(QStringLiteral("g"), this));
+        totalsRow()->addWidget(new VTCaptionLabel(QStringLiteral("g"), this));
     }
     totalsRow()->addSpacing(180);
 
