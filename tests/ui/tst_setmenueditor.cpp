@@ -26,10 +26,13 @@
 #include <QHeaderView>
 #include <QJsonArray>
 #include <QJsonObject>
+#include <QLabel>
 #include <QLineEdit>
 #include <QMimeData>
 #include <QPushButton>
+#include <QRadioButton>
 #include <QScrollBar>
+#include <QSplitter>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTreeWidget>
@@ -669,6 +672,8 @@ void TestSetMenuEditor::keptEditorShowsOnlyTheNextSetMenu()
         kept = f.open();
         QTreeWidget *list = f.list();
         QHeaderView *header = list->header();
+        auto *panes = kept->findChild<QSplitter *>(QStringLiteral("Splitter5"));
+        const QList<int> paneSizes = panes->sizes();
         f.select({0});
         f.editor->editAction(E::eaDown)->trigger();
         QVERIFY(f.editor->session()->Edited());
@@ -685,6 +690,7 @@ void TestSetMenuEditor::keptEditorShowsOnlyTheNextSetMenu()
         QPointer<TKyoRyFinder> finder = f.editor->finder();
         QVERIFY(finder);
         f.editor->totalsView()->setColumnWidth(0, 60);
+        panes->setSizes({0, 500, 520});
         f.editor->filterEdit()->setText(QStringLiteral("ごはん"));
         QTest::mouseClick(f.editor->findButton(), Qt::LeftButton);
         QCOMPARE(listNames(list), QStringList{QStringLiteral("ごはん")});
@@ -719,6 +725,7 @@ void TestSetMenuEditor::keptEditorShowsOnlyTheNextSetMenu()
         // The totals are B's alone.
         QTreeWidget *totals = kept->totalsView();
         QCOMPARE(totals->columnWidth(0), 150);
+        QCOMPARE(panes->sizes(), paneSizes);
         const TNutritionPropertys &catalogue = *TNutritionPropertys::instance();
         const TKyoKoRyouriFile *soup = kept->session()->FoodList().value(0);
         QVERIFY(soup);
