@@ -1,6 +1,8 @@
 // Opening a set menu of 8 foods with 15 lines each in its editor (work rows reloaded, the foods read,
 // the list with a column per nutrient and the totals filled) against the bare SQL of the same loads
-// through the SQLite API on the same connection, in the same run.
+// through the SQLite API on the same connection, in the same run. The editor closed last is kept and
+// made over for the next set menu: each round opens the set menu once in a new window (the kept one
+// discarded first) and, after closing it, once more in the kept window; both are shown.
 //
 //   bench_setmenu [ROUNDS]     (offscreen; a data folder is made from the built templates)
 
@@ -170,12 +172,26 @@ int main(int argc, char **argv)
     }
     const Bare bare(raw);
 
-    QList<qint64> ours, bareNs, oursCpu, bareCpu;
+    QList<qint64> ours, bareNs, oursCpu, bareCpu, keptNs, keptCpu;
     QElapsedTimer t;
     int rows = 0, totals = 0;
     long long cells = 0;
+    auto bareRound = [&](bool keep) {
+        const qint64 cpu = threadNs();
+        t.start();
+        cells = bare.run();
+        const qint64 b = t.nsecsElapsed();
+        const qint64 bc = threadNs() - cpu;
+        if (keep) {
+            bareNs.append(b);
+            bareCpu.append(bc);
+        }
+    };
     // Side by side, alternating, so that drift of the machine hits both.
     for (int r = 0; r < rounds + 3; ++r) {
+        // The first rounds warm the caches of all three.
+        const bool keep = r >= 3;
+        TKyoEdit_Ko::discardKept();
         qint64 cpu = threadNs();
         t.start();
         TKyoEdit_Ko *editor = TKyoEdit_Ko::OpenFile(set, nullptr, nullptr);
@@ -187,28 +203,44 @@ int main(int argc, char **argv)
         }
         rows = editor->listView()->topLevelItemCount();
         totals = editor->totalsView()->topLevelItemCount();
-        editor->session()->Close(true);
-        delete editor;
+        editor->close();
+        if (TKyoEdit_Ko::keptEditor() != editor) {
+            fprintf(stderr, "bench_setmenu: the closed editor was not kept\n");
+            return 1;
+        }
+        bareRound(keep);
+
         cpu = threadNs();
         t.start();
-        cells = bare.run();
-        const qint64 b = t.nsecsElapsed();
-        const qint64 bc = threadNs() - cpu;
-        // The first rounds warm the caches of both.
-        if (r >= 3) {
+        TKyoEdit_Ko *again = TKyoEdit_Ko::OpenFile(set, nullptr, nullptr);
+        const qint64 k = t.nsecsElapsed();
+        const qint64 kc = threadNs() - cpu;
+        if (again != editor || again->listView()->topLevelItemCount() != rows || again->totalsView()->topLevelItemCount() != totals) {
+            fprintf(stderr, "bench_setmenu: the kept editor was not made over for the set menu\n");
+            return 1;
+        }
+        again->close();
+        bareRound(keep);
+        if (keep) {
             ours.append(o);
-            bareNs.append(b);
             oursCpu.append(oc);
-            bareCpu.append(bc);
+            keptNs.append(k);
+            keptCpu.append(kc);
         }
     }
-    const double o = median(ours), b = median(bareNs);
+    TKyoEdit_Ko::discardKept();
+    const double o = median(ours), b = median(bareNs), k = median(keptNs);
+    const double oc = median(oursCpu), bc = median(bareCpu), kc = median(keptCpu);
     printf("open a set menu of %d foods x %d lines in its editor (%d rounds, medians)\n", kFoods, kLines, rounds);
-    printf("  editor: work rows reloaded, %d foods read, list of %d rows and %d totals filled: %.2f ms\n", kFoods, rows, totals,
-           o / 1e6);
-    printf("  bare SQL of the same loads (replace work rows, read %lld cells of w_Ko_Lib_RyTree): %.2f ms\n", cells, b / 1e6);
-    printf("  ratio editor / bare: %.2f (target <= 2)\n", b > 0 ? o / b : 0.0);
-    const double oc = median(oursCpu), bc = median(bareCpu);
-    printf("  processor time: editor %.2f ms, bare SQL %.2f ms, ratio %.2f\n", oc / 1e6, bc / 1e6, bc > 0 ? oc / bc : 0.0);
+    printf("  (work rows reloaded, %d foods read, list of %d rows and %d totals filled, shown)\n", kFoods, rows, totals);
+    printf("  %-34s %10s %12s\n", "", "elapsed", "processor");
+    auto row = [](const char *what, double wall, double cpu) { printf("  %-34s %7.2f ms %9.2f ms\n", what, wall / 1e6, cpu / 1e6); };
+    auto ratio = [](const char *what, double wall, double cpu) { printf("  %-34s %10.2f %12.2f   (target <= 2)\n", what, wall, cpu); };
+    row("editor, new window", o, oc);
+    row("editor, kept window", k, kc);
+    printf("  bare SQL of the same loads (replace work rows, read %lld cells of w_Ko_Lib_RyTree)\n", cells);
+    row("bare SQL", b, bc);
+    ratio("ratio, new window", b > 0 ? o / b : 0.0, bc > 0 ? oc / bc : 0.0);
+    ratio("ratio, kept window", b > 0 ? k / b : 0.0, bc > 0 ? kc / bc : 0.0);
     return 0;
 }

@@ -10,6 +10,7 @@
 #include "dishes/TRyData.h"
 #include "core/VTConnection.h"
 #include "documents/TVTClipBord.h"
+#include "menus/TKyoKoFile.h"
 #include "menus/TKyoKoFiles.h"
 #include "ui/core/TConfigForm.h"
 #include "ui/core/TKyoMainFrm.h"
@@ -19,6 +20,7 @@
 #include "ui/core/VTApplication.h"
 #include "ui/dishes/TKyoEditRyouri.h"
 #include "ui/dishes/TKyoListRy.h"
+#include "ui/menus/TKyoEdit_Ko.h"
 #include "ui/menus/TKyoListKo.h"
 
 #include "core/VTBackup.h"
@@ -87,6 +89,7 @@ private slots:
     void backupWindowRestoresDamagedFileChangesNothing();
     void productWindowShowsNoPlaceholderContacts();
     void foodEditorCaptionFollowsRenames();
+    void keptSetMenuEditorTakesAFrameOfItsOwn();
 
 private:
     std::unique_ptr<TestDataFolder> m_data;
@@ -689,6 +692,52 @@ void TestMainFrame::foodEditorCaptionFollowsRenames()
     QTRY_VERIFY(!windowMenuEntries(frame).contains(caption + QStringLiteral("白和え")));
     QVERIFY(e && !e->isVisible());
     QVERIFY(!next->Editing());
+    frame.setExitConfirmed(true);
+}
+
+void TestMainFrame::keptSetMenuEditorTakesAFrameOfItsOwn()
+{
+    TKyoMainFrm frame;
+    QVERIFY(startFrame(frame));
+    QTRY_VERIFY(frame.mainMenu());
+    TKyoKoFiles *sets = frame.setMenuLibrary();
+    QList<TKyoKoFile *> made;
+    for (const QString &name : {QStringLiteral("昼食"), QStringLiteral("夕食")}) {
+        auto *set = dynamic_cast<TKyoKoFile *>(sets->CreateNewItem(sets->Root()));
+        QVERIFY(set);
+        set->AssignName(name);
+        QVERIFY2(set->Save(), qPrintable(set->lastError()));
+        made.append(set);
+    }
+    const int windows = int(frame.mdiArea()->subWindowList().size());
+    const QString caption = QStringLiteral("セットメニューライブラリ > セットメニュー作成:");
+    QPointer<TKyoEdit_Ko> e = TKyoEdit_Ko::OpenFile(made[0], frame.foodLibrary(), &frame);
+    QVERIFY(e);
+    QTRY_VERIFY(windowMenuEntries(frame).contains(caption + QStringLiteral("昼食")));
+
+    // Closed by its frame's close: the frame and the entry go, the editor stays hidden.
+    e->parentWidget()->close();
+    QTRY_COMPARE(frame.mdiArea()->subWindowList().size(), windows);
+    QTRY_VERIFY(!windowMenuEntries(frame).contains(caption + QStringLiteral("昼食")));
+    QVERIFY(e && !e->isVisible());
+    QCOMPARE(TKyoEdit_Ko::keptEditor(), e.data());
+    QVERIFY(!made[0]->Editing());
+
+    // The next set menu comes in a frame of its own, with its own window-menu entry only.
+    QCOMPARE(TKyoEdit_Ko::OpenFile(made[1], frame.foodLibrary(), &frame), e.data());
+    QVERIFY(e->isVisible());
+    QCOMPARE(frame.mdiArea()->subWindowList().size(), windows + 1);
+    QCOMPARE(frame.mdiArea()->activeSubWindow()->widget(), e.data());
+    QCOMPARE(e->parentWidget()->windowTitle(), caption + QStringLiteral("夕食"));
+    QTRY_VERIFY(windowMenuEntries(frame).contains(caption + QStringLiteral("夕食")));
+    QVERIFY(!windowMenuEntries(frame).contains(caption + QStringLiteral("昼食")));
+
+    // Closed by its own button: the frame and the entry go again.
+    QTest::mouseClick(e->closeButton(), Qt::LeftButton);
+    QTRY_COMPARE(frame.mdiArea()->subWindowList().size(), windows);
+    QTRY_VERIFY(!windowMenuEntries(frame).contains(caption + QStringLiteral("夕食")));
+    QVERIFY(e && !e->isVisible());
+    QVERIFY(!made[1]->Editing());
     frame.setExitConfirmed(true);
 }
 

@@ -1,6 +1,7 @@
 // The set-menu editor driven through its widgets: foods dragged in from the finder, the totals, the
 // commands a selection allows, the quantity window, up and down, saving (and a cancelled name),
-// opening from the set-menu library, and the failures the user is told about.
+// opening from the set-menu library, the failures the user is told about, and the closed editor kept
+// for the next set menu.
 
 #include "CliRunner.h"
 #include "WidgetDriver.h"
@@ -22,11 +23,16 @@
 #include <QDragEnterEvent>
 #include <QDropEvent>
 #include <QFile>
+#include <QHeaderView>
 #include <QJsonArray>
 #include <QJsonObject>
+#include <QLabel>
 #include <QLineEdit>
 #include <QMimeData>
 #include <QPushButton>
+#include <QRadioButton>
+#include <QScrollBar>
+#include <QSplitter>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTreeWidget>
@@ -193,6 +199,7 @@ private slots:
     void failedLoadOpensNothing();
     void failuresAreShown();
     void foodOpenedFromSetMenuSavesIntoWorkRows();
+    void keptEditorShowsOnlyTheNextSetMenu();
 };
 
 void TestSetMenuEditor::foodsDraggedFromFinderComeInOrder()
@@ -443,7 +450,7 @@ void TestSetMenuEditor::saveAndReopenGivesSameSetMenu()
     // Saved: closing asks nothing.
     MessageBoxAnswerer none({});
     QVERIFY(f.editor->close());
-    QTRY_VERIFY(!f.editor);
+    QVERIFY(!f.editor->isVisible());
     QVERIFY(none.texts.isEmpty());
     QVERIFY(!f.set->Editing());
     f.open();
@@ -498,7 +505,8 @@ void TestSetMenuEditor::libraryOpensOneEditorPerSetMenu()
     QVERIFY(created);
     QCOMPARE(created->windowTitle(), QStringLiteral("セットメニューライブラリ > セットメニュー作成:新規セットメニュー"));
     QVERIFY(created->close());
-    QTRY_VERIFY(!created);
+    QVERIFY(!created->isVisible());
+    QVERIFY(!created->session()->IsOpen());
 }
 
 void TestSetMenuEditor::failedLoadOpensNothing()
@@ -641,6 +649,125 @@ void TestSetMenuEditor::foodOpenedFromSetMenuSavesIntoWorkRows()
     QVERIFY(made);
     QCOMPARE(made->windowTitle(), f.editor->windowTitle() + QStringLiteral(" > 食品作成:新規食品"));
     QVERIFY(made->close());
+}
+
+void TestSetMenuEditor::keptEditorShowsOnlyTheNextSetMenu()
+{
+    QPointer<TKyoEdit_Ko> kept;
+    {
+        Fixture f;
+        // B: a set menu of one food of its own.
+        TKyoKoFile *other = f.s.newSetMenu(QStringLiteral("夕食Bセット"));
+        {
+            auto foods = other->GetRyourifiles();
+            SetMenuSession::paste(*foods, *f.b);
+            QVERIFY(other->Save());
+        }
+        const QStringList storedA = f.s.stored(f.set->FileCode());
+        const QStringList storedB = f.s.stored(other->FileCode());
+
+        // A is left with a food moved (unsaved), sorted by a column, a narrowed and a moved heading,
+        // scrolled sideways, two foods selected, its finder open, its folder pane searched and its
+        // totals narrowed.
+        kept = f.open();
+        QTreeWidget *list = f.list();
+        QHeaderView *header = list->header();
+        auto *panes = kept->findChild<QSplitter *>(QStringLiteral("Splitter5"));
+        const QList<int> paneSizes = panes->sizes();
+        f.select({0});
+        f.editor->editAction(E::eaDown)->trigger();
+        QVERIFY(f.editor->session()->Edited());
+        QTest::mouseClick(header->viewport(), Qt::LeftButton, {}, QPoint(header->sectionViewportPosition(1) + 5, header->height() / 2));
+        QVERIFY(header->isSortIndicatorShown());
+        list->setColumnWidth(0, 90);
+        header->moveSection(2, 1);
+        list->horizontalScrollBar()->setValue(list->horizontalScrollBar()->maximum());
+        QVERIFY(list->horizontalScrollBar()->value() > 0);
+        f.select({0, 2});
+        QPushButton *quantity = f.editor->findChild<QPushButton *>(QStringLiteral("QuantityBtn"));
+        QVERIFY(quantity->isEnabled());
+        f.editor->editAction(E::eaFind)->trigger();
+        QPointer<TKyoRyFinder> finder = f.editor->finder();
+        QVERIFY(finder);
+        f.editor->totalsView()->setColumnWidth(0, 60);
+        panes->setSizes({0, 500, 520});
+        f.editor->filterEdit()->setText(QStringLiteral("ごはん"));
+        QTest::mouseClick(f.editor->findButton(), Qt::LeftButton);
+        QCOMPARE(listNames(list), QStringList{QStringLiteral("ごはん")});
+        MessageBoxAnswerer no({QMessageBox::No});
+        QVERIFY(f.editor->close());
+        QCOMPARE(no.texts, QStringList{VTMessages::Msg8});
+        QVERIFY(f.editor && !f.editor->isVisible());
+        QCOMPARE(TKyoEdit_Ko::keptEditor(), f.editor.data());
+        QTRY_VERIFY(!finder);
+        QVERIFY(!f.set->Editing());
+
+        QCOMPARE(TKyoEdit_Ko::OpenFile(other, f.s.lib()), kept.data());
+        QVERIFY(!TKyoEdit_Ko::keptEditor());
+        QVERIFY(kept->isVisible());
+        QVERIFY(other->Editing());
+        QCOMPARE(kept->windowTitle(), QStringLiteral("セットメニューライブラリ > セットメニュー作成:夕食Bセット"));
+        QCOMPARE(listNames(list), QStringList{QStringLiteral("みそ汁")});
+        QVERIFY(!kept->session()->Edited());
+        QVERIFY(list->selectedItems().isEmpty());
+        QVERIFY(!list->currentItem());
+        for (const char *name : {"QuantityBtn", "OpenBtn", "ReNameBtn", "DeleteBtn", "UpBtn", "DownBtn"})
+            QVERIFY2(!kept->findChild<QPushButton *>(QString::fromLatin1(name))->isEnabled(), name);
+        QCOMPARE(kept->fileNameLabel()->text(), kept->session()->Foods()->Root()->FileName());
+        QVERIFY(!header->isSortIndicatorShown());
+        QCOMPARE(list->columnWidth(0), 200);
+        for (int c = 0; c < header->count(); ++c)
+            QCOMPARE(header->visualIndex(c), c);
+        QCOMPARE(list->horizontalScrollBar()->value(), 0);
+        QVERIFY(!kept->finder());
+        QVERIFY(kept->filterEdit()->text().isEmpty());
+        QVERIFY(!kept->findAllButton()->isChecked());
+        // The totals are B's alone.
+        QTreeWidget *totals = kept->totalsView();
+        QCOMPARE(totals->columnWidth(0), 150);
+        QCOMPARE(panes->sizes(), paneSizes);
+        const TNutritionPropertys &catalogue = *TNutritionPropertys::instance();
+        const TKyoKoRyouriFile *soup = kept->session()->FoodList().value(0);
+        QVERIFY(soup);
+        QCOMPARE(totals->topLevelItemCount(), catalogue.VisibleItem());
+        int row = 0;
+        for (int i = 0; i < catalogue.Count(); ++i) {
+            const NutritionProperty *p = catalogue.Get(i);
+            if (!p->Visible)
+                continue;
+            QCOMPARE(list->topLevelItem(0)->text(i + 1), p->formatValue(soup->Get(p->FieldName)));
+            QCOMPARE(totals->topLevelItem(row++)->text(1), p->formatValue(soup->Get(p->FieldName)));
+        }
+
+        // B scaled and saved under a new name: A stays as it was stored.
+        f.select({0});
+        whenShown<TchgQuantity>([](TchgQuantity *d) {
+            typeInto(d->input(), QStringLiteral("90"));
+            QTest::mouseClick(d->runButton(), Qt::LeftButton);
+        });
+        QTest::mouseClick(quantity, Qt::LeftButton);
+        QVERIFY(kept->session()->Edited());
+        MessageBoxAnswerer yes({QMessageBox::Yes});
+        whenShown<TInputName>([](TInputName *d) {
+            d->nameEdit()->setText(QStringLiteral("夕食Cセット"));
+            QTest::mouseClick(d->okButton(), Qt::LeftButton);
+        });
+        kept->editAction(E::eaSave)->trigger();
+        QVERIFY(!kept->session()->Edited());
+        QCOMPARE(kept->windowTitle(), QStringLiteral("セットメニューライブラリ > セットメニュー作成:夕食Cセット"));
+        QCOMPARE(f.s.stored(f.set->FileCode()), storedA);
+        QVERIFY(f.s.stored(other->FileCode()) != storedB);
+        QCOMPARE(f.s.scalar(QStringLiteral("SELECT Name FROM Ko_Lib WHERE Code = %1").arg(f.set->FileCode())).toString(),
+                 QStringLiteral("昼食Aセット"));
+        QCOMPARE(f.s.scalar(QStringLiteral("SELECT COUNT(*) FROM Ko_Lib_Ry WHERE Ko = %1").arg(f.set->FileCode())).toInt(), 3);
+        MessageBoxAnswerer none({});
+        QVERIFY(kept->close());
+        QVERIFY(none.texts.isEmpty());
+        QCOMPARE(TKyoEdit_Ko::keptEditor(), kept.data());
+        f.editor = nullptr;
+    }
+    // The set-menu library gone, the kept editor goes with it.
+    QVERIFY(!kept);
 }
 
 QTEST_MAIN(TestSetMenuEditor)

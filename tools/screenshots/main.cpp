@@ -505,6 +505,16 @@ int main(int argc, char **argv)
             }
             frameWindow(editor)->close();
             settle();
+            // Opened again: the kept editor made over for it shows the same as the first opening.
+            if (TKyoEdit_Ko *again = TKyoEdit_Ko::OpenFile(lunch, frame.foodLibrary(), &frame)) {
+                frameWindow(again)->resize(1180, 560);
+                frameWindow(again)->move(10, 10);
+                again->listView()->setCurrentItem(again->listView()->topLevelItem(1));
+                settle();
+                save(frameWindow(again), QStringLiteral("18-set-menu-editor-reopened"));
+                frameWindow(again)->close();
+                settle();
+            }
         }
     }
     frame.setExitConfirmed(true);

@@ -37,6 +37,7 @@
 #include <QMimeData>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QScrollBar>
 #include <QSet>
 #include <QSplitter>
 #include <QStyle>
@@ -431,7 +432,7 @@ void TBaseFileForm::createMenus()
     m_newMenu->addAction(m_actions[acFileCreate]);
     m_newMenu->addAction(m_actions[acFolderCreate]);
     QMenu *view = ListMenu->addMenu(QStringLiteral("表示"));
-    auto *styles = new QActionGroup(this);
+    auto *styles = new QActionGroup(ListMenu);
     const std::pair<QString, ViewStyle> styleDefs[] = {
         {QStringLiteral("アイコン"), vsIcon}, {QStringLiteral("一覧"), vsList}, {QStringLiteral("詳細"), vsReport}};
     for (const auto &[text, style] : styleDefs) {
@@ -449,6 +450,36 @@ void TBaseFileForm::createMenus()
     ListMenu->addAction(m_actions[acPast]);
     if (m_browseOnly)
         m_newMenu->menuAction()->setVisible(false);
+}
+
+void TBaseFileForm::resetView()
+{
+    Timer1->stop();
+    // The context menus carry the chosen view style: they are made again on first use.
+    delete FilesMenu;
+    delete ListMenu;
+    FilesMenu = ListMenu = m_newMenu = nullptr;
+    m_viewStyle = vsReport;
+    Filtering = false;
+    IsUpperSort = true;
+    SortedCol = -1;
+    m_sortChosen = false;
+    m_listActive = false;
+    m_refusals.clear();
+    if (EditFilter) {
+        EditFilter->clear();
+        FindFolder->setChecked(true);
+    }
+    ListView1->clear();
+    QHeaderView *header = ListView1->header();
+    header->setSortIndicatorShown(false);
+    header->setSortIndicator(-1, Qt::AscendingOrder);
+    // Headings dragged to another place go back to their own.
+    for (int logical = 0; logical < header->count(); ++logical)
+        if (header->visualIndex(logical) != logical)
+            header->moveSection(header->visualIndex(logical), logical);
+    ListView1->horizontalScrollBar()->setValue(0);
+    ListView1->verticalScrollBar()->setValue(0);
 }
 
 void TBaseFileForm::SetFiles(TVTFiles *files)

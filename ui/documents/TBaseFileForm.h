@@ -202,6 +202,9 @@ protected:
     // Hides and disables every action that changes the library (finders browse only).
     void setBrowseOnly();
     bool browseOnly() const { return m_browseOnly; }
+    // Back to how a new window shows its list: no rows, no sort, the detailed view, no search, no
+    // scrolling, the context menus closed (a kept window made over for another collection).
+    void resetView();
     // Sorts the list by column, ascending or descending, as a header click does.
     void sortList(int column, bool ascending);
 

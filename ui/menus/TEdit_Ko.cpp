@@ -31,6 +31,7 @@
 #include <QMdiSubWindow>
 #include <QMenu>
 #include <QPushButton>
+#include <QScrollBar>
 #include <QSplitter>
 #include <QTreeWidget>
 
@@ -66,10 +67,37 @@ TEdit_Ko::TEdit_Ko(std::unique_ptr<TKyoKoEditSession> session, QWidget *parent)
     layoutButtons();
     ListView1->setAccessibleName(QStringLiteral("食品"));
 
+    showSetMenu();
+}
+
+void TEdit_Ko::showSetMenu()
+{
     InitList();
     MakeTree();
     fillTotals();
     WindowCreate(ParentKo() ? ParentKo()->EditWindowCaption() : QStringLiteral("セットメニュー"));
+}
+
+void TEdit_Ko::takeSession(std::unique_ptr<TKyoKoEditSession> session)
+{
+    // Whatever the last set menu left behind goes: its rows and totals, the sort, widths, scrolling
+    // and search of the list, the selection (and with it the commands and the information panel),
+    // and the panes' sizes. The unsaved mark is the new session's.
+    m_session = std::move(session);
+    m_session->Attach(this);
+    SetRyFs(m_session->Foods());
+    resetView();
+    TotalList->clear();
+    TotalList->setColumnWidth(0, 150);
+    TotalList->setColumnWidth(1, 90);
+    TotalList->verticalScrollBar()->setValue(0);
+    TotalList->horizontalScrollBar()->setValue(0);
+    if (QMenu *menu = PrintBtn->menu())
+        menu->hide();
+    Splitter5->setSizes({0, 760, 260});
+    // The constructor's fill is done again here, so the next show need not fill the totals again.
+    m_shownBefore = false;
+    showSetMenu();
 }
 
 TEdit_Ko::~TEdit_Ko()
@@ -506,5 +534,6 @@ void TEdit_Ko::closeEvent(QCloseEvent *event)
         }
     }
     closeSession(discard);
+    closeAccepted();
     TListRy::closeEvent(event);
 }

@@ -18,7 +18,8 @@ struct TCalcFlags;
 //
 // The window only shows and wires: the editing itself (open, order, scaling, unsaved mark, save,
 // close) is TKyoKoEditSession's, the rules of the commands TKyoKoEditRules'. The window owns the
-// session; closing the window closes the set menu. It is freed when closed.
+// session; closing the window closes the set menu. It is freed when closed unless closeAccepted()
+// keeps it for the next set menu (takeSession).
 class TEdit_Ko : public TListRy
 {
     Q_OBJECT
@@ -82,6 +83,10 @@ protected:
     void showError(const QString &text);
     // Ends the editing: the window lets go of the collection, then the session closes.
     void closeSession(bool discard);
+    // The close was accepted and the set menu is closed; the window goes unless this keeps it.
+    virtual void closeAccepted() {}
+    // Makes the window over for another set menu (session opened), as a new window would show it.
+    void takeSession(std::unique_ptr<TKyoKoEditSession> session);
 
     std::unique_ptr<TKyoKoEditSession> m_session;
     QTreeWidget *TotalList;
@@ -93,6 +98,8 @@ protected:
     QPushButton *QuantityBtn;
 
 private:
+    // Columns, rows, totals and caption of the session's set menu.
+    void showSetMenu();
     void createEditActions();
     void layoutButtons();
     void applyFlags();

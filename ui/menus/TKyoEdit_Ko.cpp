@@ -9,16 +9,31 @@
 #include "menus/TKyoKo_RyouriFiles.h"
 #include "ui/core/TKyoMainFrm.h"
 #include "ui/core/VTMessageBox.h"
+#include "ui/calculation/TVTCalc.h"
 #include "ui/dishes/TKyoRyFinder.h"
 
 #include <QMdiArea>
 #include <QMdiSubWindow>
 
+namespace {
+
+// The editor last closed, hidden, waiting for the next set menu of its library.
+QPointer<TKyoEdit_Ko> keptOne;
+
+} // namespace
+
 TKyoEdit_Ko::TKyoEdit_Ko(std::unique_ptr<TKyoKoEditSession> session, TKyoRyouriFiles *foodLibrary, QWidget *parent)
     : TEdit_Ko(std::move(session), parent)
-    , m_foodLibrary(foodLibrary)
 {
     setObjectName(QStringLiteral("KyoEdit_Ko"));
+    setFoodLibrary(foodLibrary);
+    if (ParentKo())
+        m_setLibrary = ParentKo()->FileSystem();
+}
+
+void TKyoEdit_Ko::setFoodLibrary(TKyoRyouriFiles *foodLibrary)
+{
+    m_foodLibrary = foodLibrary;
     if (!m_foodLibrary)
         if (TKyoMainFrm *frame = TKyoMainFrm::instance())
             m_foodLibrary = frame->foodLibrary();
@@ -39,8 +54,13 @@ TKyoEdit_Ko *TKyoEdit_Ko::OpenFile(TKyoKoFile *setMenu, TKyoRyouriFiles *foodLib
                             VTCommon::mrOK, messageParent);
         return nullptr;
     }
-    auto *editor = new TKyoEdit_Ko(std::move(session), foodLibrary);
+    TKyoEdit_Ko *editor = takeKept(setMenu, session, foodLibrary);
+    const bool reused = editor != nullptr;
+    if (!editor)
+        editor = new TKyoEdit_Ko(std::move(session), foodLibrary);
     if (auto *sub = qobject_cast<QMdiSubWindow *>(editor->parentWidget())) {
+        if (reused)
+            editor->show(); // it was hidden when its last frame closed
         if (QMdiArea *area = sub->mdiArea())
             sub->resize(qMin(1100, area->width() - 20), qMin(600, area->height() - 20));
     } else {
@@ -48,6 +68,56 @@ TKyoEdit_Ko *TKyoEdit_Ko::OpenFile(TKyoKoFile *setMenu, TKyoRyouriFiles *foodLib
     }
     editor->bringForward();
     return editor;
+}
+
+TKyoEdit_Ko *TKyoEdit_Ko::keptEditor()
+{
+    return keptOne.data();
+}
+
+void TKyoEdit_Ko::discardKept()
+{
+    if (TKyoEdit_Ko *e = keptOne.data()) {
+        keptOne = nullptr;
+        delete e;
+    }
+}
+
+TKyoEdit_Ko *TKyoEdit_Ko::takeKept(TKyoKoFile *setMenu, std::unique_ptr<TKyoKoEditSession> &session,
+                                   TKyoRyouriFiles *foodLibrary)
+{
+    TKyoEdit_Ko *e = keptOne.data();
+    if (!e || !setMenu->FileSystem() || e->m_setLibrary != setMenu->FileSystem())
+        return nullptr;
+    keptOne = nullptr;
+    disconnect(e->m_keptGuard);
+    e->setFoodLibrary(foodLibrary);
+    e->takeSession(std::move(session));
+    return e;
+}
+
+void TKyoEdit_Ko::closeAccepted()
+{
+    // Deleted as before when one is kept already or the library is gone.
+    if (keptOne || !m_setLibrary)
+        return;
+    setAttribute(Qt::WA_DeleteOnClose, false);
+    // What belonged to the set menu goes with it, as it went with a deleted editor: its finder and
+    // its calculation window.
+    if (m_finder)
+        m_finder->close();
+    for (TVTCalc *w : TVTCalc::windows())
+        if (w->owner() == this)
+            w->deleteLater();
+    // The frame in the window area closes (its window-menu entry with it); the editor leaves it first.
+    if (auto *sub = qobject_cast<QMdiSubWindow *>(parentWidget())) {
+        sub->setWidget(nullptr);
+        if (parentWidget())
+            setParent(nullptr);
+        sub->close();
+    }
+    keptOne = this;
+    m_keptGuard = connect(m_setLibrary, &QObject::destroyed, this, []() { discardKept(); });
 }
 
 void TKyoEdit_Ko::bringForward()

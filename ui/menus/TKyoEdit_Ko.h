@@ -20,7 +20,13 @@ public:
     // Opens the editor of the set menu, or brings forward the one that shows it already. When the
     // set menu's work rows cannot be loaded the user is told (over messageParent) and nothing opens:
     // nullptr.
+    //
+    // A dietitian opens set menu after set menu: the editor closed last is kept hidden (one for the
+    // program) and made over for the next set menu of the same library instead of building a window.
     static TKyoEdit_Ko *OpenFile(TKyoKoFile *setMenu, TKyoRyouriFiles *foodLibrary = nullptr, QWidget *messageParent = nullptr);
+    // The kept editor, if any, and its disposal (its set-menu library going away disposes of it too).
+    static TKyoEdit_Ko *keptEditor();
+    static void discardKept();
 
     // Imports a dropped food file as a new food at the end of the set menu; a file of another kind or
     // version, or a failure, is reported. False when nothing was imported.
@@ -33,10 +39,18 @@ public:
 protected:
     bool AcceptsFileDrops() const override { return true; }
     void FindExecute() override;
+    void closeAccepted() override;
 
 private:
+    // The kept editor when it can take setMenu (same library), made over for it.
+    static TKyoEdit_Ko *takeKept(TKyoKoFile *setMenu, std::unique_ptr<TKyoKoEditSession> &session,
+                                 TKyoRyouriFiles *foodLibrary);
+    void setFoodLibrary(TKyoRyouriFiles *foodLibrary);
     void bringForward();
 
     QPointer<TKyoRyouriFiles> m_foodLibrary;
     QPointer<TKyoRyFinder> m_finder;
+    // The set-menu library of the set menus this window shows.
+    QPointer<QObject> m_setLibrary;
+    QMetaObject::Connection m_keptGuard;
 };
