@@ -334,8 +334,8 @@ bool TRyouriFile::saveRows(const TRyData &lines, const QString &servingsText, co
         }
     }
     // What this save stored is what the next one compares with.
-    QByteArray written;
-    if (guarded && !StoredStamp(&written, false)) {
+    QByteArray stamp;
+    if (guarded && !StoredStamp(&stamp, false)) {
         setError(writeHeader, m_lastError);
         return false;
     }
@@ -344,7 +344,7 @@ bool TRyouriFile::saveRows(const TRyData &lines, const QString &servingsText, co
         return false;
     }
     if (guarded)
-        m_openStamp = written;
+        m_openStamp = stamp;
     Mk_Date = now;
     Ninzu = servings;
     if (baseWeightText)
