@@ -83,6 +83,13 @@ QList<TVTCalc *> TVTCalc::windows()
     return registry();
 }
 
+void TVTCalc::closeWindowsOf(const QObject *owner)
+{
+    for (TVTCalc *w : registry())
+        if (w->owner() == owner)
+            w->deleteLater();
+}
+
 void TVTCalc::setPdfOpener(TPDFViewer::Opener opener)
 {
     pdfOpener() = std::move(opener);

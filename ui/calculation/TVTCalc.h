@@ -78,6 +78,8 @@ public:
 
     // Every calculation window that exists.
     static QList<TVTCalc *> windows();
+    // Closes (later) the calculation windows of one document's window.
+    static void closeWindowsOf(const QObject *owner);
 
 protected:
     virtual std::unique_ptr<TTouPrint> CreateTouPrint() const;

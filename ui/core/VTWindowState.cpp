@@ -1,6 +1,7 @@
 #include "ui/core/VTWindowState.h"
 
 #include <QEvent>
+#include <QMdiSubWindow>
 #include <QPointer>
 #include <QTimer>
 #include <QWidget>
@@ -47,6 +48,16 @@ void keepNormal(QWidget *window)
     window->installEventFilter(new KeepNormal(window));
     if (window->windowState() & Qt::WindowMaximized)
         window->setWindowState(window->windowState() & ~Qt::WindowMaximized);
+}
+
+void leaveFrame(QWidget *window)
+{
+    if (auto *sub = qobject_cast<QMdiSubWindow *>(window->parentWidget())) {
+        sub->setWidget(nullptr);
+        if (window->parentWidget())
+            window->setParent(nullptr);
+        sub->close();
+    }
 }
 
 } // namespace VTWindowState

@@ -1,3 +1,4 @@
+#include "ui/core/VTWindowState.h"
 #include "ui/dishes/TKyoEditRyouri.h"
 
 #include "calculation/TCalcLine.h"
@@ -212,16 +213,8 @@ void TKyoEditRyouri::closeAccepted(bool documentGone)
     if (MeisaiMenu)
         MeisaiMenu->hide();
     // The food's calculation window goes with the food, as it went with a deleted editor.
-    for (TVTCalc *w : TVTCalc::windows())
-        if (w->owner() == this)
-            w->deleteLater();
-    // The frame in the window area closes (its window-menu entry with it); the editor leaves it first.
-    if (auto *sub = qobject_cast<QMdiSubWindow *>(parentWidget())) {
-        sub->setWidget(nullptr);
-        if (parentWidget())
-            setParent(nullptr);
-        sub->close();
-    }
+    TVTCalc::closeWindowsOf(this);
+    VTWindowState::leaveFrame(this);
     keptOne = this;
     m_keptGuard = connect(library(), &QObject::destroyed, this, []() { discardKept(); });
 }

@@ -1,3 +1,4 @@
+#include "ui/core/VTWindowState.h"
 #include "ui/menus/TKyoEdit_Ko.h"
 
 #include "core/TVortana.h"
@@ -106,16 +107,8 @@ void TKyoEdit_Ko::closeAccepted()
     // its calculation window.
     if (m_finder)
         m_finder->close();
-    for (TVTCalc *w : TVTCalc::windows())
-        if (w->owner() == this)
-            w->deleteLater();
-    // The frame in the window area closes (its window-menu entry with it); the editor leaves it first.
-    if (auto *sub = qobject_cast<QMdiSubWindow *>(parentWidget())) {
-        sub->setWidget(nullptr);
-        if (parentWidget())
-            setParent(nullptr);
-        sub->close();
-    }
+    TVTCalc::closeWindowsOf(this);
+    VTWindowState::leaveFrame(this);
     keptOne = this;
     m_keptGuard = connect(m_setLibrary, &QObject::destroyed, this, []() { discardKept(); });
 }
