@@ -48,8 +48,14 @@ void TRyouriFiles::PrepareRowRead(const QSqlRecord &columns)
     m_dishCols.ninzu = columns.indexOf(QStringLiteral("Ninzu"));
     m_dishCols.kijun = columns.indexOf(QStringLiteral("kijun"));
     m_dishCols.nutrients.clear();
+    // The nutrient columns are many: looked up by name in one pass over the record rather than one
+    // search of the record each (the first of equal names, case aside, as QSqlRecord::indexOf).
+    QHash<QString, int> byName;
+    byName.reserve(columns.count());
+    for (int i = columns.count() - 1; i >= 0; --i)
+        byName.insert(columns.fieldName(i).toCaseFolded(), i);
     for (const QString &c : VTCatalogue::columns())
-        m_dishCols.nutrients.append(columns.indexOf(c));
+        m_dishCols.nutrients.append(c.contains(u'.') ? columns.indexOf(c) : byName.value(c.toCaseFolded(), -1));
 }
 
 bool TRyouriFiles::readNutrients(const QSqlQuery &row, TRyouriFile *dish, bool stopAtNull) const

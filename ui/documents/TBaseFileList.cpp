@@ -2,6 +2,7 @@
 
 #include "documents/TVTFile.h"
 #include "documents/TVTFiles.h"
+#include "ui/core/VTCaption.h"
 
 #include <QAction>
 #include <QFrame>
@@ -26,10 +27,10 @@ TBaseFileList::TBaseFileList(TVTFiles *files, QWidget *parent, FolderPane pane)
     CopyBtn = actionButton(QStringLiteral("コピー"), acVTCopy, m_buttonBar, QStringLiteral("CopyBtn"));
     CutBtn = actionButton(QStringLiteral("切り取り"), acCut, m_buttonBar, QStringLiteral("CutBtn"));
     PastBtn = actionButton(QStringLiteral("貼り付け"), acPast, m_buttonBar, QStringLiteral("PastBtn"));
-    PrintBtn = new QPushButton(QStringLiteral("印刷"), m_buttonBar);
+    PrintBtn = new VTCommandButton(QStringLiteral("印刷"), m_buttonBar);
     PrintBtn->setObjectName(QStringLiteral("PrintBtn"));
     PrintBtn->setFocusPolicy(Qt::NoFocus);
-    CloseBtn = new QPushButton(QStringLiteral("閉じる"), m_buttonBar);
+    CloseBtn = new VTCommandButton(QStringLiteral("閉じる"), m_buttonBar);
     CloseBtn->setObjectName(QStringLiteral("CloseBtn"));
     CloseBtn->setFocusPolicy(Qt::NoFocus);
     connect(CloseBtn, &QPushButton::clicked, this, &QWidget::close);
@@ -48,7 +49,7 @@ TBaseFileList::TBaseFileList(TVTFiles *files, QWidget *parent, FolderPane pane)
     grid->setHorizontalSpacing(10);
     grid->setVerticalSpacing(2);
     auto addRow = [&](int row, const QString &caption, const QString &name) {
-        grid->addWidget(new QLabel(caption, panel), row, 0, Qt::AlignRight);
+        grid->addWidget(new VTCaptionLabel(caption, panel), row, 0, Qt::AlignRight);
         auto *value = new QLabel(panel);
         value->setObjectName(name);
         value->setTextInteractionFlags(Qt::TextSelectableByMouse);
@@ -71,7 +72,7 @@ TBaseFileList::TBaseFileList(TVTFiles *files, QWidget *parent, FolderPane pane)
 
 QPushButton *TBaseFileList::actionButton(const QString &caption, ListAction a, QWidget *parent, const QString &name)
 {
-    auto *b = new QPushButton(caption, parent);
+    auto *b = new VTCommandButton(caption, parent);
     b->setObjectName(name);
     // The buttons leave the focus where it was, so that they act on the entry the user chose there.
     b->setFocusPolicy(Qt::NoFocus);
@@ -105,29 +106,27 @@ void TBaseFileList::SelectionChanged()
 
 void TBaseFileList::ShowFileInfo()
 {
-    InfFileName->clear();
-    infCategory->clear();
-    infEditDate->clear();
+    // A label is measured again whenever its text is set, even to the same text: each is set only
+    // when what it shows changed.
+    QString name, category, date;
     if (listIsCurrent()) {
         const QList<TVTFile *> sel = SelectedFiles();
         if (sel.size() > 1) {
-            InfFileName->setText(QString::number(sel.size()) + QStringLiteral("個のファイル"));
-            return;
+            name = QString::number(sel.size()) + QStringLiteral("個のファイル");
+        } else if (sel.size() == 1) {
+            name = sel.first()->FileName();
+            category = sel.first()->TypeName();
+            date = dateText(sel.first());
         }
-        if (sel.size() == 1) {
-            InfFileName->setText(sel.first()->FileName());
-            infCategory->setText(sel.first()->TypeName());
-            infEditDate->setText(dateText(sel.first()));
+    } else if (const TVTFile *node = SelectedNode()) {
+        name = node->FileName();
+        // The library itself and group folders have a name only.
+        if (node->FileCode() != 0 && node->FileType() != ftKrnfolder) {
+            category = node->TypeName();
+            date = dateText(node);
         }
-        return;
     }
-    const TVTFile *node = SelectedNode();
-    if (!node)
-        return;
-    InfFileName->setText(node->FileName());
-    // The library itself and group folders have a name only.
-    if (node->FileCode() == 0 || node->FileType() == ftKrnfolder)
-        return;
-    infCategory->setText(node->TypeName());
-    infEditDate->setText(dateText(node));
+    for (auto [label, text] : {std::pair{InfFileName, &name}, std::pair{infCategory, &category}, std::pair{infEditDate, &date}})
+        if (label->text() != *text)
+            label->setText(*text);
 }

@@ -30,9 +30,12 @@ protected:
             || m->headerData(logicalIndex, o, Qt::DecorationRole).isValid())
             return QHeaderView::sectionSizeFromContents(logicalIndex);
         ensurePolished();
+        // The font's key is dear to make (it writes out every attribute of the font): it is made
+        // once per font and style of this header.
+        if (m_look.isEmpty())
+            m_look = QChar(0x1f) + font().key() + QChar(0x1f) + QString::number(quintptr(style()), 16);
         const bool arrow = isSortIndicatorShown();
-        const QString key = m->headerData(logicalIndex, o, Qt::DisplayRole).toString() + QChar(0x1f) + font().key()
-                            + QChar(0x1f) + QString::number(quintptr(style()), 16) + (o == Qt::Horizontal ? u'H' : u'V')
+        const QString key = m->headerData(logicalIndex, o, Qt::DisplayRole).toString() + m_look + (o == Qt::Horizontal ? u'H' : u'V')
                             + (arrow ? u'A' : u'-') + (arrow && sortIndicatorSection() == logicalIndex ? u'S' : u'-');
         static QHash<QString, QSize> sizes;
         if (const auto it = sizes.constFind(key); it != sizes.cend())
@@ -43,6 +46,16 @@ protected:
         sizes.insert(key, size);
         return size;
     }
+
+    void changeEvent(QEvent *event) override
+    {
+        if (event->type() == QEvent::FontChange || event->type() == QEvent::StyleChange)
+            m_look.clear();
+        QHeaderView::changeEvent(event);
+    }
+
+private:
+    mutable QString m_look; // the font and style part of the keys, made on first use
 };
 
 } // namespace

@@ -17,6 +17,7 @@
 #include "menus/TKyoKo_RyouriFiles.h"
 #include "reports/TNPTypes.h"
 #include "ui/core/TKyoMainFrm.h"
+#include "ui/core/VTCaption.h"
 #include "ui/core/VTMessageBox.h"
 #include "ui/dishes/TKyoEditRyouri.h"
 #include "ui/documents/TInputName.h"
@@ -156,7 +157,7 @@ void TEdit_Ko::createEditActions()
 void TEdit_Ko::layoutButtons()
 {
     auto button = [](QAction *a, QWidget *parent, const QString &name, const QString &caption) {
-        auto *b = new QPushButton(caption, parent);
+        auto *b = new VTCommandButton(caption, parent);
         b->setObjectName(name);
         b->setFocusPolicy(Qt::NoFocus);
         connect(b, &QPushButton::clicked, a, &QAction::trigger);
