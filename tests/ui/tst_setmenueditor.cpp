@@ -200,6 +200,7 @@ private slots:
     void failuresAreShown();
     void foodOpenedFromSetMenuSavesIntoWorkRows();
     void keptEditorShowsOnlyTheNextSetMenu();
+    void infoPanelValueSelectsWithTheMouse();
 };
 
 void TestSetMenuEditor::foodsDraggedFromFinderComeInOrder()
@@ -222,13 +223,16 @@ void TestSetMenuEditor::foodsDraggedFromFinderComeInOrder()
     QVERIFY(dropOn(f.list(), emptyListSpace(f.list()), &fromList));
     QTRY_COMPARE(listNames(f.list()), (QStringList{QStringLiteral("サラダ"), QStringLiteral("ごはん")}));
     QVERIFY(f.editor->session()->Edited());
-    // Each row shows the food's values per serving, as the food library does.
+    // Each row shows the food's values per serving, as the food library does (the columns of the
+    // nutrients that are not shown stay hidden).
     const TNutritionPropertys &catalogue = *TNutritionPropertys::instance();
     for (int row = 0; row < 2; ++row) {
         const TKyoRyouriFile *source = row == 0 ? f.c : f.a;
         for (int i = 0; i < catalogue.Count(); ++i) {
             const NutritionProperty *p = catalogue.Get(i);
-            QCOMPARE(f.list()->topLevelItem(row)->text(i + 1), p->formatValue(source->Get(p->FieldName)));
+            QCOMPARE(f.list()->isColumnHidden(i + 1), !p->Visible);
+            if (p->Visible)
+                QCOMPARE(f.list()->topLevelItem(row)->text(i + 1), p->formatValue(source->Get(p->FieldName)));
         }
     }
     // Its own foods dropped back onto the list change nothing.
@@ -768,6 +772,39 @@ void TestSetMenuEditor::keptEditorShowsOnlyTheNextSetMenu()
     }
     // The set-menu library gone, the kept editor goes with it.
     QVERIFY(!kept);
+}
+
+void TestSetMenuEditor::infoPanelValueSelectsWithTheMouse()
+{
+    // The information panel's values become selectable when the mouse first comes over them: in a
+    // newly built window the set menu's name and then a chosen food's name are laid out as a
+    // selectable label is, and the mouse selects them.
+    TKyoEdit_Ko::discardKept();
+    Fixture f;
+    f.open();
+    QLabel *name = f.editor->fileNameLabel();
+    auto selectAll = [name]() {
+        const QPoint from(1, name->height() / 2), to(name->width() - 1, name->height() / 2);
+        QTest::mouseMove(name, from);
+        QTest::mousePress(name, Qt::LeftButton, Qt::NoModifier, from);
+        QTest::mouseMove(name, to);
+        QTest::mouseRelease(name, Qt::LeftButton, Qt::NoModifier, to);
+        return name->selectedText();
+    };
+    auto laidOutAsSelectable = [name]() {
+        QLabel reference(name->text());
+        reference.setFont(name->font());
+        reference.setTextInteractionFlags(Qt::TextSelectableByMouse);
+        return name->sizeHint() == reference.sizeHint() && name->minimumSizeHint() == reference.minimumSizeHint();
+    };
+    QCOMPARE(name->text(), f.editor->session()->Foods()->Root()->FileName());
+    QVERIFY(laidOutAsSelectable());
+    QCOMPARE(selectAll(), name->text());
+
+    f.select({1});
+    QCOMPARE(name->text(), f.foods().at(1)->FileName());
+    QVERIFY(laidOutAsSelectable());
+    QCOMPARE(selectAll(), name->text());
 }
 
 QTEST_MAIN(TestSetMenuEditor)

@@ -114,14 +114,25 @@ void TListRy::MakeList(int rootCode)
         // A failure is logged by the library; the rows then show 0, as a food without lines does.
         (void)RyFs->LoadNutrients(shown);
     }
+    // Most nutrients are not shown: their never-shown columns are left empty rather than formatted
+    // (formatting is the dearest part of filling a row).
+    QList<bool> shownColumns;
+    if (catalogue)
+        for (int c = 0; c < catalogue->Count(); ++c)
+            shownColumns.append(!listColumnHidden(c + 1));
     fillList(
         rootCode,
-        [catalogue](const TVTFile *f) {
+        [catalogue, shownColumns](const TVTFile *f) {
             QStringList values;
             const auto *dish = dynamic_cast<const TRyouriFile *>(f);
             if (!catalogue)
                 return values;
+            values.reserve(catalogue->Count());
             for (int c = 0; c < catalogue->Count(); ++c) {
+                if (!shownColumns.value(c)) {
+                    values.append(QString());
+                    continue;
+                }
                 const NutritionProperty *p = catalogue->Get(c);
                 double v = 0;
                 if (dish) {

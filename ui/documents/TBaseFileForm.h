@@ -187,6 +187,8 @@ protected:
     // heading before the view sees it (each later change makes the header measure itself again).
     void setListColumns(const QStringList &captions, const QList<int> &widths, const QList<bool> &rightAligned,
                         const QStringList &toolTips = {});
+    // Whether the list's column was given width 0 by setListColumns: it is never shown.
+    bool listColumnHidden(int column) const { return m_hiddenColumns.value(column); }
     // A list row for doc: name, the extra column texts, the date; not selected.
     QTreeWidgetItem *newListItem(const TVTFile *doc, const QStringList &columns) const;
     QString dateText(const TVTFile *doc) const;

@@ -5,12 +5,34 @@
 #include "ui/core/VTCaption.h"
 
 #include <QAction>
+#include <QEvent>
 #include <QFrame>
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPushButton>
 #include <QTreeWidget>
+
+namespace {
+
+// A value of the information panel, which the mouse can select. Qt measures a selectable label by
+// laying out a text document, several times dearer than measuring the same text plainly (and the
+// same size): the label becomes selectable when the mouse first comes over it, before it can select.
+class InfoValueLabel : public QLabel
+{
+public:
+    explicit InfoValueLabel(QWidget *parent) : QLabel(parent) {}
+
+protected:
+    bool event(QEvent *event) override
+    {
+        if (event->type() == QEvent::Enter && textInteractionFlags() == Qt::NoTextInteraction)
+            setTextInteractionFlags(Qt::TextSelectableByMouse);
+        return QLabel::event(event);
+    }
+};
+
+} // namespace
 
 TBaseFileList::TBaseFileList(TVTFiles *files, QWidget *parent, FolderPane pane)
     : TBaseFileForm(files, parent, pane)
@@ -50,9 +72,8 @@ TBaseFileList::TBaseFileList(TVTFiles *files, QWidget *parent, FolderPane pane)
     grid->setVerticalSpacing(2);
     auto addRow = [&](int row, const QString &caption, const QString &name) {
         grid->addWidget(new VTCaptionLabel(caption, panel), row, 0, Qt::AlignRight);
-        auto *value = new QLabel(panel);
+        auto *value = new InfoValueLabel(panel);
         value->setObjectName(name);
-        value->setTextInteractionFlags(Qt::TextSelectableByMouse);
         grid->addWidget(value, row, 1);
         return value;
     };
