@@ -642,8 +642,11 @@ QTreeWidgetItem *TBaseFileForm::newListItem(const TVTFile *doc, const QStringLis
     item->setText(0, doc->FileName());
     int c = 1;
     for (const QString &text : columns) {
-        item->setText(c, text);
-        item->setTextAlignment(c, Qt::AlignRight | Qt::AlignVCenter);
+        // A column that is never shown and has nothing to show is left as it is.
+        if (!text.isEmpty() || !listColumnHidden(c)) {
+            item->setText(c, text);
+            item->setTextAlignment(c, Qt::AlignRight | Qt::AlignVCenter);
+        }
         ++c;
     }
     const int last = ListView1->columnCount() - 1;
