@@ -38,8 +38,19 @@
 #include <QTreeWidget>
 
 #include <functional>
+#include <utility>
 
 namespace {
+
+// The first nutrient the lists show, and its column in them.
+std::pair<const NutritionProperty *, int> firstShownNutrient()
+{
+    const TNutritionPropertys *catalogue = TNutritionPropertys::instance();
+    for (int i = 0; i < catalogue->Count(); ++i)
+        if (catalogue->Get(i)->Visible)
+            return {catalogue->Get(i), i + 1};
+    qFatal("no nutrient is shown");
+}
 
 using A = TBaseFileForm;
 using E = TEdit_Ko;
@@ -337,8 +348,8 @@ void TestSetMenuEditor::quantityWindowClampsAndScales()
     QVERIFY(f.editor->session()->Edited());
     // The list and totals show the new values; the foods stay selected.
     QCOMPARE(f.list()->selectedItems().size(), 2);
-    const NutritionProperty *energy = TNutritionPropertys::instance()->Get(0);
-    QCOMPARE(f.list()->topLevelItem(0)->text(1), energy->formatValue(foods[0]->Get(energy->FieldName)));
+    const auto [energy, column] = firstShownNutrient();
+    QCOMPARE(f.list()->topLevelItem(0)->text(column), energy->formatValue(foods[0]->Get(energy->FieldName)));
 }
 
 void TestSetMenuEditor::foodOpenInEditorKeepsItsAmounts()
@@ -625,8 +636,8 @@ void TestSetMenuEditor::foodOpenedFromSetMenuSavesIntoWorkRows()
     QCOMPARE(f.net(soup->FileCode()), (QList<double>{25, 30}));
     // The set menu shows the change and counts it as unsaved; the stored set menu waits for its save.
     QVERIFY(f.editor->session()->Edited());
-    const NutritionProperty *energy = TNutritionPropertys::instance()->Get(0);
-    QTRY_COMPARE(f.list()->topLevelItem(1)->text(1), energy->formatValue(soup->Get(energy->FieldName)));
+    const auto [energy, column] = firstShownNutrient();
+    QTRY_COMPARE(f.list()->topLevelItem(1)->text(column), energy->formatValue(soup->Get(energy->FieldName)));
     QCOMPARE(f.s.stored(f.set->FileCode()), stored);
 
     // A food still open is asked to close first when the set menu closes; one that stays keeps the

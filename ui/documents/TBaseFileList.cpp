@@ -26,10 +26,15 @@ public:
 protected:
     bool event(QEvent *event) override
     {
-        if (event->type() == QEvent::Enter && textInteractionFlags() == Qt::NoTextInteraction)
+        if (event->type() == QEvent::Enter && !m_selectable) {
+            m_selectable = true;
             setTextInteractionFlags(Qt::TextSelectableByMouse);
+        }
         return QLabel::event(event);
     }
+
+private:
+    bool m_selectable = false;
 };
 
 } // namespace
