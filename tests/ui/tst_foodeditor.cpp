@@ -20,6 +20,7 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QFileInfo>
+#include <QHeaderView>
 #include <QJsonArray>
 #include <QKeyEvent>
 #include <QJsonObject>
@@ -126,6 +127,8 @@ private slots:
     void documentRules();
     void calculationAndReports();
     void keptEditorShowsOnlyTheNextFood();
+    void gridHeadingsMeasureAsAPlainHeader_data();
+    void gridHeadingsMeasureAsAPlainHeader();
     void libraryGoneUnderTheEditor_data();
     void libraryGoneUnderTheEditor();
     void lookUpListActsAsAListView_data();
@@ -751,6 +754,42 @@ void TestFoodEditor::keptEditorShowsOnlyTheNextFood()
     }
     // The library gone, the kept editor goes with it.
     QVERIFY(!e);
+}
+
+void TestFoodEditor::gridHeadingsMeasureAsAPlainHeader_data()
+{
+    QTest::addColumn<int>("pointDelta");
+    QTest::addColumn<bool>("bold");
+    QTest::newRow("the window's font") << 0 << false;
+    QTest::newRow("larger") << 6 << false;
+    QTest::newRow("bold") << 0 << true;
+    QTest::newRow("the window's font again") << 0 << false;
+}
+
+// The grid's heading keeps the sizes it measured for the program; each heading must still measure as
+// a standard header measures it, in whatever font the grid has now.
+void TestFoodEditor::gridHeadingsMeasureAsAPlainHeader()
+{
+    QFETCH(int, pointDelta);
+    QFETCH(bool, bold);
+    FoodLibSession s;
+    QPointer<TKyoEditRyouri> e = openEditor(seedFood(s));
+    QVERIFY(e);
+    TRyLineGrid *g = e->grid();
+    QFont font = e->font();
+    font.setPointSize(font.pointSize() + pointDelta);
+    font.setBold(bold);
+    g->setFont(font);
+    QHeaderView plain(Qt::Horizontal);
+    plain.setModel(g->model());
+    plain.setFont(g->horizontalHeader()->font());
+    plain.ensurePolished();
+    for (int c = 0; c < C::ColCount; ++c)
+        QCOMPARE(g->horizontalHeader()->sectionSizeHint(c), plain.sectionSizeHint(c));
+    QCOMPARE(g->horizontalHeader()->sizeHint(), plain.sizeHint());
+    e->close();
+    TKyoEditRyouri::discardKept();
+    delete e;
 }
 
 void TestFoodEditor::libraryGoneUnderTheEditor_data()
