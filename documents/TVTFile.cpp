@@ -307,7 +307,13 @@ void TVTFile::FormClose()
     // The editor belongs to the window layer; asking it through its close slot keeps this code free
     // of widgets. Its closing calls Close().
     QObject *form = EditForm.data();
-    if (form && form->metaObject()->indexOfMethod("close()") >= 0)
+    if (!form)
+        return;
+    // From the destructor the document is no longer whole (its own class's part is gone): an editor
+    // that can be told so lets go of it first, and closes without reading it.
+    if (Destroying && form->metaObject()->indexOfMethod("documentDestroyed()") >= 0)
+        QMetaObject::invokeMethod(form, "documentDestroyed", Qt::DirectConnection);
+    if (form->metaObject()->indexOfMethod("close()") >= 0)
         QMetaObject::invokeMethod(form, "close", Qt::DirectConnection);
 }
 

@@ -20,6 +20,7 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QFileInfo>
+#include <QHeaderView>
 #include <QJsonArray>
 #include <QKeyEvent>
 #include <QJsonObject>
@@ -126,6 +127,10 @@ private slots:
     void documentRules();
     void calculationAndReports();
     void keptEditorShowsOnlyTheNextFood();
+    void gridHeadingsMeasureAsAPlainHeader_data();
+    void gridHeadingsMeasureAsAPlainHeader();
+    void libraryGoneUnderTheEditor_data();
+    void libraryGoneUnderTheEditor();
     void lookUpListActsAsAListView_data();
     void lookUpListActsAsAListView();
 };
@@ -751,6 +756,94 @@ void TestFoodEditor::keptEditorShowsOnlyTheNextFood()
     QVERIFY(!e);
 }
 
+void TestFoodEditor::gridHeadingsMeasureAsAPlainHeader_data()
+{
+    QTest::addColumn<int>("pointDelta");
+    QTest::addColumn<bool>("bold");
+    QTest::newRow("the window's font") << 0 << false;
+    QTest::newRow("larger") << 6 << false;
+    QTest::newRow("bold") << 0 << true;
+    QTest::newRow("the window's font again") << 0 << false;
+}
+
+// The grid's heading keeps the sizes it measured for the program; each heading must still measure as
+// a standard header measures it, in whatever font the grid has now.
+void TestFoodEditor::gridHeadingsMeasureAsAPlainHeader()
+{
+    QFETCH(int, pointDelta);
+    QFETCH(bool, bold);
+    FoodLibSession s;
+    QPointer<TKyoEditRyouri> e = openEditor(seedFood(s));
+    QVERIFY(e);
+    TRyLineGrid *g = e->grid();
+    QFont font = e->font();
+    font.setPointSize(font.pointSize() + pointDelta);
+    font.setBold(bold);
+    g->setFont(font);
+    QHeaderView plain(Qt::Horizontal);
+    plain.setModel(g->model());
+    plain.setFont(g->horizontalHeader()->font());
+    plain.ensurePolished();
+    for (int c = 0; c < C::ColCount; ++c)
+        QCOMPARE(g->horizontalHeader()->sectionSizeHint(c), plain.sectionSizeHint(c));
+    QCOMPARE(g->horizontalHeader()->sizeHint(), plain.sizeHint());
+    e->close();
+    TKyoEditRyouri::discardKept();
+    delete e;
+}
+
+void TestFoodEditor::libraryGoneUnderTheEditor_data()
+{
+    QTest::addColumn<bool>("change");
+    QTest::addColumn<bool>("cellOpen");
+    QTest::newRow("unchanged") << false << false;
+    QTest::newRow("changed") << true << false;
+    QTest::newRow("changed, a cell being typed into") << true << true;
+}
+
+// The library goes (a test session ending, the program closing) while a food of it is open: the food
+// is destroyed under its editor. The editor closes without a question, reads nothing of the
+// half-destroyed food (the sanitizers of the debug build see any read), stores nothing and is not
+// kept for the next food; the food opens again from a library read anew, as stored.
+void TestFoodEditor::libraryGoneUnderTheEditor()
+{
+    QFETCH(bool, change);
+    QFETCH(bool, cellOpen);
+    TKyoEditRyouri::discardKept();
+    FoodLibSession s;
+    const int code = seedFood(s)->FileCode();
+    const QString before = storedLines(s, code);
+    QPointer<TKyoEditRyouri> e = openEditor(s.food(code));
+    QVERIFY(e);
+    if (change) {
+        clickCell(e->grid(), 0, C::ColNet);
+        typeCell(e->grid(), QStringLiteral("90"));
+    }
+    if (cellOpen) {
+        clickCell(e->grid(), 0, C::ColPrepare);
+        e->grid()->setFocus();
+        QTest::keyClicks(e->grid(), QStringLiteral("7"));
+        QVERIFY(e->grid()->isEditing());
+    }
+    MessageBoxAnswerer asked({QMessageBox::No});
+    s.reload();
+    QVERIFY(!e || !e->isVisible());
+    QVERIFY(!TKyoEditRyouri::keptEditor());
+    QTRY_VERIFY(!e);
+    QTest::qWait(50);
+    QCOMPARE(asked.texts, QStringList{});
+    QCOMPARE(storedLines(s, code), before);
+
+    QPointer<TKyoEditRyouri> again = openEditor(s.food(code));
+    QVERIFY(again);
+    QCOMPARE(again->lineTable()->lineCount(), 1);
+    QCOMPARE(again->lineTable()->line(0)->Syoumi, 150.0);
+    QVERIFY(!again->Edited());
+    again->close();
+    TKyoEditRyouri::discardKept();
+    delete again;
+}
+
 void TestFoodEditor::lookUpListActsAsAListView_data()
 {
     QTest::addColumn<int>("start"); // a row, or counted from the end when negative
@@ -812,6 +905,13 @@ void TestFoodEditor::lookUpListActsAsAListView()
     QCOMPARE(list->currentIndex(), reference.currentIndex());
     QCOMPARE(list->selectionModel()->selectedIndexes(), reference.selectionModel()->selectedIndexes());
     e->close();
+}
+
+// Undefined behaviour found by the debug build's sanitizer (a read of a half-destroyed document)
+// stops the run instead of being printed and passed over.
+extern "C" const char *__ubsan_default_options()
+{
+    return "halt_on_error=1:print_stacktrace=1";
 }
 
 QTEST_MAIN(TestFoodEditor)

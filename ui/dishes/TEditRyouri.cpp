@@ -200,6 +200,7 @@ void TEditRyouri::resetFor(TRyouriFile *file)
     ZaiFinder = nullptr;
     m_unitFilling = false;
     m_closing = false;
+    m_documentGone = false;
     m_memo.clear();
     m_shownName.clear();
     m_lines->clearFor(file ? file->FileCode() : 0);
@@ -750,10 +751,16 @@ bool TEditRyouri::SaveExecute()
     return SaveWithoutAsking();
 }
 
+void TEditRyouri::documentDestroyed()
+{
+    m_documentGone = true;
+    RyFile = nullptr;
+}
+
 void TEditRyouri::closeEvent(QCloseEvent *event)
 {
     ZaiGrid->commitPending();
-    if (Edit && !m_closing && !(RyFile && RyFile->Destroying)) {
+    if (Edit && !m_closing && !m_documentGone) {
         const int r = VTMessageBox::confirmation(closeQuestion(), VTMessageBox::YesNoCancel, VTCommon::mrYes, this);
         if (r == VTCommon::mrCancel || (r == VTCommon::mrYes && !SaveWithoutAsking())) {
             event->ignore();
@@ -767,7 +774,7 @@ void TEditRyouri::closeEvent(QCloseEvent *event)
         disconnect(ZaiFinder, nullptr, this, nullptr);
         ZaiFinder->close();
     }
-    const bool documentGone = RyFile && RyFile->Destroying;
+    const bool documentGone = m_documentGone;
     if (RyFile) {
         RyFile->EditData = nullptr;
         RyFile->Close();

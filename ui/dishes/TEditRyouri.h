@@ -52,6 +52,9 @@ public:
     TRyData &DataRecord();
     bool Edited() const { return Edit; }
     TRyouriFile *document() const { return RyFile; }
+    // The document is being destroyed (called from its destructor, before it asks the editor to
+    // close): it is let go unread, and the close that follows neither asks nor touches it.
+    Q_INVOKABLE virtual void documentDestroyed();
 
     // Validates the fields (an information box and the focus on the field at the first failure).
     virtual bool Validate();
@@ -179,6 +182,7 @@ private:
     QBoxLayout *m_totalsRow;
     bool m_unitFilling = false;
     bool m_closing = false;
+    bool m_documentGone = false;
     QPointer<TVTFiles> m_library;
     QMetaObject::Connection m_followName;
     // Counts the documents the window was made for: work deferred for one is dropped for the next.

@@ -219,6 +219,12 @@ void TKyoEditRyouri::closeAccepted(bool documentGone)
     m_keptGuard = connect(library(), &QObject::destroyed, this, []() { discardKept(); });
 }
 
+void TKyoEditRyouri::documentDestroyed()
+{
+    KyoRyFile = nullptr;
+    TEditRyouri::documentDestroyed();
+}
+
 void TKyoEditRyouri::LoadFileData()
 {
     TEditRyouri::LoadFileData();

@@ -30,6 +30,7 @@ public:
     static void discardKept();
 
     void LoadFileData() override;
+    void documentDestroyed() override;
 
     double baseWeight() const { return FBaseWeight; }
     QLineEdit *baseWeightEdit() const { return BaseWeightEdit; }
