@@ -1,9 +1,9 @@
 #include "ui/dishes/TRyLineGrid.h"
 
 #include "dishes/TRyLineTable.h"
+#include "ui/core/VTMeasuredHeader.h"
 
 #include <QApplication>
-#include <QHash>
 #include <QHeaderView>
 #include <QKeyEvent>
 #include <QLineEdit>
@@ -19,49 +19,6 @@ const QValidator *sharedValidator(QPointer<QRegularExpressionValidator> &slot, c
         slot = new QRegularExpressionValidator(QRegularExpression(pattern), QCoreApplication::instance());
     return slot;
 }
-
-// The grid's heading. A header measures every heading (shaping its text) each time its geometry is
-// worked out again, three times while an editor opens. The grid's headings are plain texts without
-// a sort arrow, so their sizes are kept for the program by text, font and style.
-class TRyLineHeader : public QHeaderView
-{
-public:
-    using QHeaderView::QHeaderView;
-
-protected:
-    QSize sectionSizeFromContents(int logicalIndex) const override
-    {
-        const QAbstractItemModel *m = model();
-        if (!m || isSortIndicatorShown())
-            return QHeaderView::sectionSizeFromContents(logicalIndex);
-        ensurePolished();
-        // The font's key writes out every attribute of the font: made once per font and style. A font
-        // given to the grid reaches the header's viewport, which measures again, before the header
-        // itself hears of it: the font is compared here, not followed through change events.
-        const QFont f = font();
-        if (m_look.isEmpty() || f != m_lookFont || style() != m_lookStyle) {
-            m_lookFont = f;
-            m_lookStyle = style();
-            m_look = QChar(0x1f) + f.key() + QChar(0x1f) + QString::number(quintptr(m_lookStyle), 16)
-                     + (orientation() == Qt::Horizontal ? u'H' : u'V');
-        }
-        const QString key = m->headerData(logicalIndex, orientation(), Qt::DisplayRole).toString() + m_look;
-        static QHash<QString, QSize> sizes;
-        if (const auto it = sizes.constFind(key); it != sizes.cend())
-            return *it;
-        const QSize size = QHeaderView::sectionSizeFromContents(logicalIndex);
-        if (sizes.size() >= 256)
-            sizes.clear();
-        sizes.insert(key, size);
-        return size;
-    }
-
-private:
-    // The font and style part of the keys, and the font and style it was made for.
-    mutable QString m_look;
-    mutable QFont m_lookFont;
-    mutable const QStyle *m_lookStyle = nullptr;
-};
 
 } // namespace
 
@@ -138,7 +95,7 @@ TRyLineGrid::TRyLineGrid(QWidget *parent) : QTableView(parent)
     setSelectionMode(QAbstractItemView::SingleSelection);
     setSelectionBehavior(QAbstractItemView::SelectItems);
     setEditTriggers(QAbstractItemView::AnyKeyPressed | QAbstractItemView::DoubleClicked | QAbstractItemView::EditKeyPressed);
-    auto *heading = new TRyLineHeader(Qt::Horizontal, this);
+    auto *heading = new VTMeasuredHeader(Qt::Horizontal, this);
     heading->setSectionsClickable(true);
     setHorizontalHeader(heading);
     verticalHeader()->hide();
