@@ -18,6 +18,8 @@
 #include <QSqlError>
 #include <QSqlQuery>
 
+#include <algorithm>
+
 namespace {
 
 QString uniqueConnectionName()
@@ -296,12 +298,60 @@ bool VTConnection::createServerSession(QString *error)
     return execServerScript(script, error);
 }
 
+namespace {
+
+// libpq's handle under Qt's driver (registered under libpq's struct name); null on SQLite.
+PGconn *libpqHandle(const QSqlDatabase &db)
+{
+    if (!db.driver())
+        return nullptr;
+    const QVariant handle = db.driver()->handle();
+    const bool isPg = handle.isValid() && (qstrcmp(handle.typeName(), "pg_conn*") == 0 || qstrcmp(handle.typeName(), "PGconn*") == 0);
+    return isPg ? *static_cast<PGconn *const *>(handle.data()) : nullptr;
+}
+
+} // namespace
+
+QString VTConnection::serverConninfo() const
+{
+    PGconn *pg = libpqHandle(m_db);
+    if (!pg)
+        return QString();
+    // The keywords the string given named (a password is refused before connecting, but libpq may
+    // still have taken one from PGPASSWORD: it is left out below, with every other secret).
+    QList<QPair<QString, QString>> given;
+    QString err;
+    const QString conninfo = m_db.connectOptions().replace(u';', u' ');
+    if (!parseConninfo(conninfo, &given, &err))
+        given.clear();
+    static const QStringList always = {QStringLiteral("host"), QStringLiteral("hostaddr"), QStringLiteral("port"),
+                                       QStringLiteral("user"), QStringLiteral("dbname")};
+    PQconninfoOption *used = PQconninfo(pg);
+    if (!used)
+        return QString();
+    QStringList parts;
+    for (PQconninfoOption *o = used; o->keyword; ++o) {
+        // "*": a password field; "D": a debug option, not shown by default.
+        const QByteArray display = o->dispchar ? QByteArray(o->dispchar) : QByteArray();
+        if (display.contains('*') || display.contains('D') || !o->val || !*o->val)
+            continue;
+        const QString key = QString::fromUtf8(o->keyword);
+        if (key.contains(QStringLiteral("password")))
+            continue;
+        const bool named = std::any_of(given.cbegin(), given.cend(), [&](const auto &kv) { return kv.first == key; });
+        if (!always.contains(key) && !named)
+            continue;
+        const QString value = QString::fromUtf8(o->val);
+        static const QRegularExpression plain(QStringLiteral("^[A-Za-z0-9_./:@,+-]+$"));
+        parts.append(key + u'=' + (plain.match(value).hasMatch() ? value : conninfoValue(value)));
+    }
+    PQconninfoFree(used);
+    return parts.join(u' ');
+}
+
 bool VTConnection::execServerScript(const QString &script, QString *error)
 {
-    const QVariant handle = m_db.driver()->handle();
-    // Qt's driver registers the handle under libpq's struct name.
-    const bool isPg = handle.isValid() && (qstrcmp(handle.typeName(), "pg_conn*") == 0 || qstrcmp(handle.typeName(), "PGconn*") == 0);
-    PGconn *pg = isPg ? *static_cast<PGconn *const *>(handle.data()) : nullptr;
+    PGconn *pg = libpqHandle(m_db);
     if (!pg) {
         *error = QStringLiteral("the server connection has no libpq handle");
         return false;

@@ -73,6 +73,10 @@ public:
     [[nodiscard]] static bool checkConninfo(const QString &conninfo, QString *described, QString *error);
     // The schemas of the data databases on a server, in the data-database order.
     static QStringList serverSchemas();
+    // The connection string this session actually uses (what libpq took from the string given, its
+    // environment and its defaults): host, port, user and database, and every other option the string
+    // given named. Password options are never part of it. Empty on a SQLite connection.
+    QString serverConninfo() const;
     bool isServer() const;
 
     ~VTConnection();

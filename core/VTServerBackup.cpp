@@ -4,6 +4,7 @@
 #include "core/VTDataFolder.h"
 #include "core/VTErr.h"
 #include "core/VTSqlDialect.h"
+#include "core/VTTestKill.h"
 
 #include <QDir>
 #include <QFile>
@@ -301,6 +302,7 @@ bool VTServerBackup::CreateBackUp(const QString &conninfo, const QStringList &da
             VTErr::log(QStringLiteral("CreateBackUp Exception : ") + *error);
             return false;
         }
+        VTTestKill::at("backup-file-copied");
     }
     (void)server->exec(QStringLiteral("COMMIT"));
     server.reset();

@@ -1,5 +1,7 @@
 #include "ingredients/TComboZmst.h"
 
+#include "core/VTSqlDialect.h"
+
 #include <QRandomGenerator>
 #include <QSqlError>
 #include <QSqlQuery>
@@ -48,6 +50,10 @@ bool TComboZmst::load(QSqlDatabase db)
 
 QString TComboZmst::masterVersion(QSqlDatabase db)
 {
+    // A server has no file version to compare, and other machines commit there at any time: the
+    // list is read again on every use.
+    if (VTSqlDialect::isServer(db))
+        return QString();
     QSqlQuery q(db);
     q.setForwardOnly(true);
     if (!q.exec(QStringLiteral("SELECT n, schema FROM temp.ComboZmstVersion"))) {

@@ -7,6 +7,8 @@
 #include <QHash>
 #include <QMimeData>
 #include <QSqlDriver>
+#include <QSqlError>
+#include <QSqlQuery>
 
 #include <sqlite3.h>
 
@@ -89,6 +91,68 @@ bool numberOf(QStringView text, double *value)
     return ok;
 }
 
+// The rows and markers through Qt's driver, for a master on a server (the same statements the SQLite
+// path runs on its own handle, where thousands of rows are read faster without Qt's values).
+bool loadThroughDriver(const QSqlDatabase &db, const TZaiSctQuery &query, const QString &select, const QList<int> &readColumns,
+                       const QHash<QByteArray, int> &indexOfColumn, int n, QList<TZaiListModel::Row> *rows, QString *error)
+{
+    constexpr int FirstNutrient = 3;
+    QSqlQuery q(db);
+    q.setForwardOnly(true);
+    q.prepare(query.Sql(select));
+    for (const QVariant &v : query.Binds)
+        q.addBindValue(v);
+    if (!q.exec()) {
+        *error = q.lastError().text();
+        return false;
+    }
+    while (q.next()) {
+        TZaiListModel::Row r;
+        r.PecNo = q.value(0).toInt();
+        r.Code = q.value(1).toString();
+        r.Name = q.value(2).toString();
+        r.Values.resize(n);
+        for (int k = 0; k < readColumns.size(); ++k)
+            r.Values[readColumns[k]] = q.value(FirstNutrient + k).toDouble();
+        rows->append(std::move(r));
+    }
+    if (q.lastError().isValid()) {
+        *error = q.lastError().text();
+        return false;
+    }
+    q.finish();
+    if (rows->isEmpty() || indexOfColumn.isEmpty())
+        return true;
+    QHash<int, int> rowOfPecNo;
+    for (int i = 0; i < rows->size(); ++i)
+        rowOfPecNo.insert(rows->at(i).PecNo, i);
+    QStringList marks;
+    for (qsizetype i = 0; i < indexOfColumn.size(); ++i)
+        marks.append(QStringLiteral("?"));
+    QSqlQuery m(db);
+    m.setForwardOnly(true);
+    m.prepare(QStringLiteral("SELECT ZmstMark.PecNo, ZmstMark.Col, ZmstMark.Mark FROM ZmstMark "
+                             "INNER JOIN Zmst ON Zmst.PecNo = ZmstMark.PecNo")
+              + query.Where + QStringLiteral(" AND ZmstMark.Col IN (") + marks.join(u',') + u')');
+    for (const QVariant &v : query.Binds)
+        m.addBindValue(v);
+    for (auto it = indexOfColumn.cbegin(); it != indexOfColumn.cend(); ++it)
+        m.addBindValue(QString::fromLatin1(it.key()));
+    if (!m.exec())
+        return true; // the markers only refine what the numbers say
+    while (m.next()) {
+        const auto row = rowOfPecNo.constFind(m.value(0).toInt());
+        const auto index = indexOfColumn.constFind(m.value(1).toString().toLatin1());
+        if (row == rowOfPecNo.cend() || index == indexOfColumn.cend())
+            continue;
+        TZaiListModel::Row &r = (*rows)[*row];
+        if (r.Marks.isEmpty())
+            r.Marks = QByteArray(n, '\0');
+        r.Marks[*index] = char(ZmstMarks::Code(m.value(2).toString()));
+    }
+    return true;
+}
+
 } // namespace
 
 TZaiListModel::TZaiListModel(const TNutritionPropertys *catalogue, QObject *parent)
@@ -135,9 +199,17 @@ bool TZaiListModel::Load(QSqlDatabase db, const TZaiSctQuery &query)
         }
     }
     sqlite3 *handle = sqliteOf(db);
-    bool ok = handle != nullptr;
-    if (!ok)
-        m_lastError = QStringLiteral("the ingredient master is not an SQLite database");
+    if (!handle) {
+        const bool ok = db.isOpen() && loadThroughDriver(db, query, select.join(QStringLiteral(", ")), readColumns, indexOfColumn, n, &m_rows, &m_lastError);
+        if (!ok) {
+            m_rows.clear();
+            if (m_lastError.isEmpty())
+                m_lastError = QStringLiteral("the ingredient master cannot be read");
+        }
+        endResetModel();
+        return ok;
+    }
+    bool ok = true;
     if (ok) {
         Statement q(handle, query.Sql(select.join(QStringLiteral(", "))), query.Binds);
         m_rows.reserve(4096);

@@ -59,7 +59,7 @@ TZaiSctQuery TZaiSctQuery::Build(const Node &node, const QString &search)
             q.Binds.append(code);
         }
         // A major group without minor groups lists nothing rather than everything.
-        terms.append(marks.isEmpty() ? QStringLiteral("(0)")
+        terms.append(marks.isEmpty() ? QStringLiteral("(1 = 0)")
                                      : u'(' + col + QStringLiteral(" IN (") + marks.join(u',') + QStringLiteral("))"));
         break;
     }

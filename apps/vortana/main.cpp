@@ -94,7 +94,8 @@ int main(int argc, char **argv)
                                              QStringLiteral("setlib"),  QStringLiteral("menu"),    QStringLiteral("diary"),
                                              QStringLiteral("person"),  QStringLiteral("foods"),   QStringLiteral("report"),
                                              QStringLiteral("nutrients"), QStringLiteral("groups"), QStringLiteral("backup"),
-                                             QStringLiteral("restore"), QStringLiteral("compact"), QStringLiteral("update")};
+                                             QStringLiteral("restore"), QStringLiteral("compact"), QStringLiteral("update"),
+                                             QStringLiteral("info")};
         static const QStringList foodlibOnServer = {QStringLiteral("list"),   QStringLiteral("show"),   QStringLiteral("new"),
                                                     QStringLiteral("mkdir"),  QStringLiteral("rename"), QStringLiteral("move"),
                                                     QStringLiteral("copy"),   QStringLiteral("delete"), QStringLiteral("import"),

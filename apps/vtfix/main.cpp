@@ -21,12 +21,22 @@ int main(int argc, char **argv)
     QCoreApplication::setOrganizationName(QStringLiteral("Kirabune"));
     QCoreApplication::setApplicationName(QStringLiteral("Vortana/Kyo3.1"));
 
-    // Only an installation that says where its data is gets updated.
+    // Only an installation that says where its data is gets updated: a data folder, or a server
+    // (VORTANA_SERVER or the system setting Server), whose machine keeps only its log in the folder.
+    const QString server = VTSettings::server();
     QString dataDir = qEnvironmentVariable("VORTANA_DATA_DIR");
     if (dataDir.isEmpty())
         dataDir = VTSettings::systemDataDir();
+    if (dataDir.isEmpty() && !server.isEmpty())
+        dataDir = VTSettings::dataDir();
     if (dataDir.isEmpty())
         return 0;
+    QString serverError;
+    if (!server.isEmpty()) {
+        if (VTConnection::checkConninfo(server, nullptr, &serverError))
+            VTSettings::setServer(server);
+        QDir().mkpath(dataDir);
+    }
 
     QWidget form;
     form.setObjectName(QStringLiteral("Form1"));
@@ -48,8 +58,12 @@ int main(int argc, char **argv)
     TVTForUpdater vortana(QCoreApplication::applicationFilePath(), dataDir, lock.runDir());
     VTErr log(vortana.DBDirectry(), false);
     TMasterUpdate::Result r;
-    if (!locked) {
+    if (!serverError.isEmpty()) {
+        r.error = serverError;
+    } else if (!locked) {
         r.error = lock.lastError();
+    } else if (!vortana.constructed()) {
+        r.error = vortana.constructError();
     } else if (vortana.ClearWorks() && vortana.CreateConnection()) {
         r = TMasterUpdate::Run(*vortana.RWCon(), [](const QString &) { QApplication::processEvents(); });
     } else {

@@ -100,40 +100,101 @@ bool fillLibrary(const std::function<CliResult(const QStringList &)> &run, QStri
     return true;
 }
 
-// A started program that has opened its session on the server and waits there until told to end.
+// A started program (vortana or VTFix, beside the test) held at a test hold point until told to go on.
 class HeldProgram
 {
 public:
-    HeldProgram(const QString &conn, const QString &dataDir)
+    HeldProgram(const QString &program, const QStringList &args, const QByteArray &point,
+                const QProcessEnvironment &base = QProcessEnvironment::systemEnvironment())
     {
-        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-        env.insert(QStringLiteral("VORTANA_TEST_HOLD_AT"), QStringLiteral("server-locked"));
+        QProcessEnvironment env = base;
+        env.insert(QStringLiteral("VORTANA_TEST_HOLD_AT"), QString::fromLatin1(point));
         m_p.setProcessEnvironment(env);
-        m_p.setProgram(QCoreApplication::applicationDirPath() + QStringLiteral("/vortana"));
-        m_p.setArguments({QStringLiteral("--data"), dataDir, QStringLiteral("--server"), conn, QStringLiteral("foodlib"),
-                          QStringLiteral("list")});
+        m_p.setProgram(QCoreApplication::applicationDirPath() + u'/' + program);
+        m_p.setArguments(args);
         m_p.start();
         m_p.waitForStarted();
         QByteArray said;
-        while (!said.contains("held server-locked") && m_p.state() == QProcess::Running && m_p.waitForReadyRead(60000))
+        while (!said.contains("held " + point) && m_p.state() == QProcess::Running && m_p.waitForReadyRead(60000))
             said += m_p.readAllStandardOutput();
-        m_held = said.contains("held server-locked");
+        m_held = said.contains("held " + point);
+    }
+    // A command-line program on the server, held once its session holds the server's lock.
+    HeldProgram(const QString &conn, const QString &dataDir)
+        : HeldProgram(QStringLiteral("vortana"),
+                      {QStringLiteral("--data"), dataDir, QStringLiteral("--server"), conn, QStringLiteral("foodlib"), QStringLiteral("list")},
+                      "server-locked")
+    {
     }
     ~HeldProgram() { end(); }
     bool held() const { return m_held; }
     qint64 pid() const { return m_p.processId(); }
-    void end()
+    // Lets it go on and waits for its end: its exit code (-1 when it did not end normally).
+    int end()
     {
-        if (m_p.state() == QProcess::NotRunning)
-            return;
-        m_p.closeWriteChannel();
-        m_p.waitForFinished(60000);
+        if (m_p.state() != QProcess::NotRunning) {
+            m_p.closeWriteChannel();
+            m_p.waitForFinished(120000);
+        }
+        return m_p.exitStatus() == QProcess::NormalExit ? m_p.exitCode() : -1;
     }
+    QByteArray errors() { return m_p.readAllStandardError(); }
 
 private:
     QProcess m_p;
     bool m_held = false;
 };
+
+// What VTFix finds in its environment: the data folder and, when given, the server; no system settings.
+QProcessEnvironment vtfixEnvironment(const QString &dataDir, const QString &server)
+{
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+    env.insert(QStringLiteral("VORTANA_NO_DIALOGS"), QStringLiteral("1"));
+    env.insert(QStringLiteral("VORTANA_DATA_DIR"), dataDir);
+    env.remove(QStringLiteral("VORTANA_SERVER"));
+    if (!server.isEmpty())
+        env.insert(QStringLiteral("VORTANA_SERVER"), server);
+    env.insert(QStringLiteral("XDG_CONFIG_DIRS"), QDir::tempPath() + QStringLiteral("/no-such-config"));
+    return env;
+}
+
+int runVTFix(const QString &dataDir, const QString &server)
+{
+    QProcess p;
+    p.setProcessEnvironment(vtfixEnvironment(dataDir, server));
+    p.start(QCoreApplication::applicationDirPath() + QStringLiteral("/VTFix"), QStringList());
+    if (!p.waitForFinished(300000))
+        return -1;
+    return p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1;
+}
+
+// The same damage to the master on either engine, one the update mends: a standard food (with its
+// units and marks) gone, so that it comes back as a new food ahead of all the others and every record number
+// moves; and every catalogue decimal wrong.
+bool damageMaster(const QSqlDatabase &db, const QString &prefix)
+{
+    QSqlQuery q(db);
+    return q.exec(QStringLiteral("DELETE FROM %1tan_m WHERE Z_Code = '01004'").arg(prefix))
+           && q.exec(QStringLiteral("DELETE FROM %1ZmstMark WHERE PecNo IN (SELECT PecNo FROM %1Zmst WHERE Code = '01004')").arg(prefix))
+           && q.exec(QStringLiteral("DELETE FROM %1Zmst WHERE Code = '01004'").arg(prefix))
+           && q.exec(QStringLiteral("UPDATE %1ColName SET Digit = 7").arg(prefix));
+}
+
+// The rows the update renumbers or rewrites, in a fixed order; table names as on the server.
+QStringList updatedRows(const QSqlDatabase &db, const QString &zmstf, const QString &vtr)
+{
+    return tableRows(db, zmstf + QStringLiteral("Zmst"),
+                     {QStringLiteral("PecNo"), QStringLiteral("Code"), QStringLiteral("syou_cd"), QStringLiteral("Name"), QStringLiteral("Ene")})
+           + tableRows(db, zmstf + QStringLiteral("tan_m"), {QStringLiteral("Z_Code"), QStringLiteral("PecNo"), QStringLiteral("tan_cd")})
+           + tableRows(db, zmstf + QStringLiteral("ColName"), {QStringLiteral("\"No\""), QStringLiteral("Digit")})
+           + tableRows(db, vtr + QStringLiteral("Ry_Lib_s"), {QStringLiteral("Ry"), QStringLiteral("Z_code"), QStringLiteral("PecNo"), QStringLiteral("Syoumi")});
+}
+
+QByteArray logOf(const QString &dataDir)
+{
+    return readAll(dataDir + QStringLiteral("/VTErrLog.txt"));
+}
 
 } // namespace
 
@@ -147,6 +208,10 @@ private slots:
     void refusedWhileOthersAreConnected_data();
     void refusedWhileOthersAreConnected();
     void updateGivesTheSameMasterOnBothEngines();
+    void vtfixUpdatesTheServerAsItDoesAFolder();
+    void vtfixChangesNothingWhenItCannotFinish_data();
+    void vtfixChangesNothingWhenItCannotFinish();
+    void backupWhileAnotherMachineWrites();
     void damagedBackupChangesNothing_data();
     void damagedBackupChangesNothing();
     void cleanupTestCase();
@@ -361,6 +426,226 @@ void TestPgBackup::updateGivesTheSameMasterOnBothEngines()
     QVERIFY2(failure.isEmpty(), qPrintable(failure));
     QString where;
     QVERIFY2(sameJson(want, have, QStringLiteral("library"), &where), qPrintable(where));
+}
+
+// An in-memory SQLite connection with a data folder's master and food library attached under the
+// server's schema names, so that the same queries read both engines.
+class FolderReader
+{
+public:
+    explicit FolderReader(const QString &folder)
+        : m_name(QStringLiteral("tst-folder-reader"))
+    {
+        QSqlDatabase d = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), m_name);
+        d.setDatabaseName(QStringLiteral(":memory:"));
+        m_ok = d.open();
+        QSqlQuery q(d);
+        for (const auto &[file, schema] : {std::pair{"ZMSTF.mdb", "zmstf"}, std::pair{"VTR.mdb", "vtr"}}) {
+            q.prepare(QStringLiteral("ATTACH DATABASE ? AS %1").arg(QLatin1StringView(schema)));
+            q.addBindValue(folder + u'/' + QLatin1StringView(file));
+            m_ok = m_ok && q.exec();
+        }
+    }
+    ~FolderReader()
+    {
+        QSqlDatabase::database(m_name, false).close();
+        QSqlDatabase::removeDatabase(m_name);
+    }
+    bool ok() const { return m_ok; }
+    QSqlDatabase db() const { return QSqlDatabase::database(m_name, false); }
+
+private:
+    QString m_name;
+    bool m_ok = false;
+};
+
+void TestPgBackup::vtfixUpdatesTheServerAsItDoesAFolder()
+{
+    TestDatabase tdb(QStringLiteral("t_vtfix"), true);
+    QVERIFY(tdb.ok());
+    QTemporaryDir tmp;
+    const QString folder = tmp.path() + QStringLiteral("/data");
+    const QString log = tmp.path() + QStringLiteral("/log");
+    QCOMPARE(onFolder(folder, {QStringLiteral("init")}).exitCode, 0);
+    const QString conn = tdb.conninfo();
+    const auto server = [&](const QStringList &a) { return onServer(conn, log, a); };
+    const auto lite = [&](const QStringList &a) { return onFolder(folder, a); };
+    QString failure;
+    QVERIFY2(fillLibrary(server, &failure), qPrintable(failure));
+    QVERIFY2(fillLibrary(lite, &failure), qPrintable(failure));
+
+    Pg pg(QStringLiteral("t_vtfix"));
+    QVERIFY(damageMaster(pg.db(), QStringLiteral("zmstf.")));
+    {
+        FolderReader reader(folder);
+        QVERIFY(reader.ok());
+        QVERIFY(damageMaster(reader.db(), QStringLiteral("zmstf.")));
+    }
+    const QStringList damaged = updatedRows(pg.db(), QStringLiteral("zmstf."), QStringLiteral("vtr."));
+
+    // While it runs it is alone on the data: a program another machine starts meanwhile is refused,
+    // naming it.
+    HeldProgram fix(QStringLiteral("VTFix"), {}, "server-locked", vtfixEnvironment(log, conn));
+    QVERIFY(fix.held());
+    const CliResult refused = onServer(conn, tmp.path() + QStringLiteral("/elsewhere"), {QStringLiteral("foodlib"), QStringLiteral("list")});
+    QCOMPARE(refused.exitCode, 1);
+    const QByteArray name = QStringLiteral("VTFix @%1 pid %2").arg(QSysInfo::machineHostName()).arg(fix.pid()).toUtf8();
+    QVERIFY2(refused.err.contains(name), refused.err.constData());
+    QCOMPARE(fix.end(), 0);
+    QVERIFY2(!logOf(log).contains("StartUpdateProcess"), logOf(log).constData());
+    QCOMPARE(runVTFix(folder, QString()), 0);
+
+    // The same rows on both engines, and the damage mended.
+    const QStringList onPg = updatedRows(pg.db(), QStringLiteral("zmstf."), QStringLiteral("vtr."));
+    {
+        FolderReader reader(folder);
+        QVERIFY(reader.ok());
+        QCOMPARE(onPg, updatedRows(reader.db(), QStringLiteral("zmstf."), QStringLiteral("vtr.")));
+    }
+    QVERIFY(onPg != damaged);
+    QCOMPARE(pg.scalar(QStringLiteral("SELECT PecNo FROM zmstf.Zmst WHERE Code = '01004'")).toInt(), 1);
+    QCOMPARE(pg.scalar(QStringLiteral("SELECT count(*) FROM zmstf.tan_m WHERE Z_Code = '01004' AND PecNo = 1")).toInt(), 2);
+    QCOMPARE(pg.scalar(QStringLiteral("SELECT count(*) FROM zmstf.ColName WHERE Digit = 7")).toInt(), 0);
+    // Every line still names its own ingredient: the figures are those of the folder.
+    const QJsonArray want = libraryView(lite, &failure);
+    QVERIFY2(failure.isEmpty(), qPrintable(failure));
+    const QJsonArray have = libraryView(server, &failure);
+    QVERIFY2(failure.isEmpty(), qPrintable(failure));
+    QString where;
+    QVERIFY2(sameJson(want, have, QStringLiteral("library"), &where), qPrintable(where));
+}
+
+void TestPgBackup::vtfixChangesNothingWhenItCannotFinish_data()
+{
+    QTest::addColumn<QString>("obstacle");
+    QTest::addColumn<QByteArray>("logged");
+    QTest::newRow("another session is connected") << QStringLiteral("session") << QByteArray("the other desk");
+    // The last of its steps fails: everything before it is undone with it.
+    QTest::newRow("its last step fails") << QStringLiteral("trigger") << QByteArray("tst stop");
+}
+
+void TestPgBackup::vtfixChangesNothingWhenItCannotFinish()
+{
+    QFETCH(QString, obstacle);
+    QFETCH(QByteArray, logged);
+    TestDatabase tdb(QStringLiteral("t_vtfix_no"), true);
+    QVERIFY(tdb.ok());
+    QTemporaryDir tmp;
+    const QString log = tmp.path() + QStringLiteral("/log");
+    const QString conn = tdb.conninfo();
+    QString failure;
+    QVERIFY2(fillLibrary([&](const QStringList &a) { return onServer(conn, log, a); }, &failure), qPrintable(failure));
+    Pg pg(QStringLiteral("t_vtfix_no"));
+    QVERIFY(damageMaster(pg.db(), QStringLiteral("zmstf.")));
+    const QStringList before = updatedRows(pg.db(), QStringLiteral("zmstf."), QStringLiteral("vtr."));
+
+    std::unique_ptr<Pg> other;
+    if (obstacle == QStringLiteral("session")) {
+        other = std::make_unique<Pg>(QStringLiteral("t_vtfix_no"), QStringLiteral("application_name='the other desk'"));
+        QSqlQuery q(other->db());
+        q.prepare(QStringLiteral("SELECT pg_advisory_lock_shared(?)"));
+        q.addBindValue(kSessionKey);
+        QVERIFY2(q.exec(), qPrintable(q.lastError().text()));
+    } else {
+        QVERIFY(pg.exec(QStringLiteral("CREATE FUNCTION zmstf.tst_stop() RETURNS trigger LANGUAGE plpgsql "
+                                       "AS $$BEGIN RAISE EXCEPTION 'tst stop'; END$$")));
+        QVERIFY(pg.exec(QStringLiteral("CREATE TRIGGER tst_stop BEFORE UPDATE ON zmstf.tan_m2 "
+                                       "FOR EACH STATEMENT EXECUTE FUNCTION zmstf.tst_stop()")));
+    }
+    QCOMPARE(runVTFix(log, conn), 1);
+    QVERIFY2(logOf(log).contains(logged), logOf(log).constData());
+    QCOMPARE(updatedRows(pg.db(), QStringLiteral("zmstf."), QStringLiteral("vtr.")), before);
+}
+
+// A backup taken while another machine adds, imports and deletes foods is the data of one moment:
+// the foods, their lines and the ingredients they name as they were when it began, none of the
+// changes made while it was copying, and it restores into a data folder.
+void TestPgBackup::backupWhileAnotherMachineWrites()
+{
+    TestDatabase tdb(QStringLiteral("t_busy"), true);
+    QVERIFY(tdb.ok());
+    QTemporaryDir tmp;
+    const QString conn = tdb.conninfo();
+    const QString log = tmp.path() + QStringLiteral("/log");
+    const QString other = tmp.path() + QStringLiteral("/other-machine");
+    const auto server = [&](const QStringList &a) { return onServer(conn, log, a); };
+    const auto elsewhere = [&](const QStringList &a) { return onServer(conn, other, a); };
+    QString failure;
+    QVERIFY2(fillLibrary(server, &failure), qPrintable(failure));
+
+    // A food file from a third installation, carrying an ingredient of its own.
+    const QString third = tmp.path() + QStringLiteral("/third");
+    QCOMPARE(onFolder(third, {QStringLiteral("init")}).exitCode, 0);
+    QCOMPARE(onFolder(third, {QStringLiteral("foods"), QStringLiteral("new"), QStringLiteral("--number"), QStringLiteral("99001"),
+                              QStringLiteral("--name"), QStringLiteral("自家製だし"), QStringLiteral("--group"), QStringLiteral("101"),
+                              QStringLiteral("--diabetes"), QStringLiteral("1"), QStringLiteral("--kidney"), QStringLiteral("1"),
+                              QStringLiteral("--class"), QStringLiteral("plant"), QStringLiteral("--value"), QStringLiteral("Ene=12")})
+                 .exitCode,
+             0);
+    const CliResult made = onFolder(third, {QStringLiteral("foodlib"), QStringLiteral("new"), QStringLiteral("輸入品"), QStringLiteral("--line"),
+                                            QStringLiteral("99001:50"), QStringLiteral("--line"), QStringLiteral("01088:100")});
+    QVERIFY2(made.exitCode == 0, made.err.constData());
+    const CliResult exported = onFolder(third, {QStringLiteral("foodlib"), QStringLiteral("export"),
+                                                QString::number(made.json().object().value(QStringLiteral("Code")).toInt()),
+                                                QStringLiteral("--to"), tmp.path()});
+    QVERIFY2(exported.exitCode == 0, exported.err.constData());
+    const QString foodFile = exported.json().array().at(0).toObject().value(QStringLiteral("file")).toString();
+
+    Pg reader(QStringLiteral("t_busy"));
+    const auto state = [](const QSqlDatabase &db) {
+        return tableRows(db, QStringLiteral("vtr.Ry_Lib"), {QStringLiteral("Code"), QStringLiteral("Parent"), QStringLiteral("Type"), QStringLiteral("Name")})
+               + tableRows(db, QStringLiteral("vtr.Ry_Lib_s"), {QStringLiteral("Ry"), QStringLiteral("sort_no"), QStringLiteral("Z_code"), QStringLiteral("PecNo"), QStringLiteral("Syoumi")})
+               + tableRows(db, QStringLiteral("zmstf.Zmst"), {QStringLiteral("PecNo"), QStringLiteral("Code"), QStringLiteral("Name")});
+    };
+    const QStringList before = state(reader.db());
+    const QString doomed = QString::number(reader.scalar(QStringLiteral("SELECT Code FROM vtr.Ry_Lib WHERE Name = 'ごはん'")).toInt());
+
+    // The backup, held after its first database was copied, while the other machine writes.
+    const QString file = tmp.path() + QStringLiteral("/busy.VTB");
+    HeldProgram backup(QStringLiteral("vortana"), {QStringLiteral("--data"), log, QStringLiteral("--server"), conn, QStringLiteral("backup"), file},
+                       "backup-file-copied");
+    QVERIFY(backup.held());
+    const QList<QStringList> writes = {
+        {QStringLiteral("foodlib"), QStringLiteral("new"), QStringLiteral("追加一"), QStringLiteral("--line"), QStringLiteral("01088:10"),
+         QStringLiteral("--line"), QStringLiteral("11131:20")},
+        {QStringLiteral("foodlib"), QStringLiteral("import"), foodFile},
+        {QStringLiteral("foodlib"), QStringLiteral("delete"), doomed},
+        {QStringLiteral("foodlib"), QStringLiteral("new"), QStringLiteral("追加二"), QStringLiteral("--line"), QStringLiteral("02017:30")},
+    };
+    for (const QStringList &w : writes) {
+        const CliResult r = elsewhere(w);
+        QVERIFY2(r.exitCode == 0, qPrintable(w.join(u' ') + QStringLiteral(": ") + QString::fromUtf8(r.err)));
+    }
+    const QStringList after = state(reader.db());
+    QVERIFY(!after.filter(QStringLiteral("|追加二")).isEmpty() && !after.filter(QStringLiteral("|99001|")).isEmpty());
+    QVERIFY(after.filter(QStringLiteral("|ごはん")).isEmpty());
+    QCOMPARE(backup.end(), 0);
+
+    // Restored into a data folder it is the library of the moment the backup began.
+    const QString folder = tmp.path() + QStringLiteral("/data");
+    QCOMPARE(onFolder(folder, {QStringLiteral("init")}).exitCode, 0);
+    const CliResult restored = onFolder(folder, {QStringLiteral("restore"), file});
+    QVERIFY2(restored.exitCode == 0, restored.err.constData());
+    {
+        FolderReader lite(folder);
+        QVERIFY(lite.ok());
+        QCOMPARE(state(lite.db()), before);
+        // Registry and lines agree, and every line names an ingredient of the master.
+        QSqlQuery q(lite.db());
+        QVERIFY(q.exec(QStringLiteral("SELECT (SELECT count(*) FROM vtr.Ry_Lib_s s WHERE NOT EXISTS "
+                                      "(SELECT 1 FROM vtr.Ry_Lib r WHERE r.Code = s.Ry AND r.Type <> 1)), "
+                                      "(SELECT count(*) FROM vtr.Ry_Lib r WHERE r.Type <> 1 AND NOT EXISTS "
+                                      "(SELECT 1 FROM vtr.Ry_Lib_s s WHERE s.Ry = r.Code)), "
+                                      "(SELECT count(*) FROM vtr.Ry_Lib_s s WHERE NOT EXISTS "
+                                      "(SELECT 1 FROM zmstf.Zmst z WHERE z.PecNo = s.PecNo AND z.Code = s.Z_code))"))
+                && q.next());
+        QCOMPARE(q.value(0).toInt(), 0);
+        QCOMPARE(q.value(1).toInt(), 0);
+        QCOMPARE(q.value(2).toInt(), 0);
+    }
+    const QJsonArray view = libraryView([&](const QStringList &a) { return onFolder(folder, a); }, &failure);
+    QVERIFY2(failure.isEmpty(), qPrintable(failure));
+    QCOMPARE(view.size(), 5);
 }
 
 void TestPgBackup::damagedBackupChangesNothing_data()

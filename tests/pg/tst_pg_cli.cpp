@@ -23,6 +23,7 @@ private slots:
     void refusedBeforeConnecting();
     void sameLibraryStepsGiveTheSameResults();
     void sameDocumentStepsGiveTheSameResults();
+    void infoDescribesTheServer();
 };
 
 void TestPgCli::initTestCase()
@@ -131,9 +132,6 @@ void TestPgCli::refusedBeforeConnecting_data()
                                                    << QByteArray(".pgpass");
     QTest::newRow("unreadable") << QStringLiteral("dbname=x password='Sekret9") << false << list << QByteArray("cannot be read");
     QTest::newRow("semicolon") << QStringLiteral("dbname='a;Sekret9'") << false << list << QByteArray("\";\"");
-    // Commands not made for the server yet would work on the data folder's files instead.
-    QTest::newRow("info") << QStringLiteral("host=/nonexistent dbname=x") << false << QStringList{QStringLiteral("info")}
-                          << QByteArray("info does not work on a server yet");
 }
 
 void TestPgCli::refusedBeforeConnecting()
@@ -324,6 +322,71 @@ void TestPgCli::sameDocumentStepsGiveTheSameResults()
                                 .object();
     QCOMPARE(set.value(QStringLiteral("foods")).toArray().size(), 3);
     QVERIFY(set.value(QStringLiteral("nutrients")).toObject().value(QStringLiteral("Ene")).toDouble() > 100);
+}
+
+// info on a server: the connection as used but never a password (libpq takes one from PGPASSWORD
+// even where the server does not ask for it), the server's own version and schemas, the same counts
+// as on a data folder, and who else is connected.
+void TestPgCli::infoDescribesTheServer()
+{
+    TestDatabase tdb(QStringLiteral("t_info"), true);
+    QVERIFY(tdb.ok());
+    QTemporaryDir tmp;
+    const QString folder = tmp.path() + QStringLiteral("/data");
+    const QString log = tmp.path() + QStringLiteral("/log");
+    QCOMPARE(onFolder(folder, {QStringLiteral("init")}).exitCode, 0);
+    const QString conn = tdb.conninfo() + QStringLiteral(" connect_timeout=17");
+    const QStringList food{QStringLiteral("foodlib"), QStringLiteral("new"), QStringLiteral("ごはん"), QStringLiteral("--line"),
+                           QStringLiteral("01088:150")};
+    QCOMPARE(onFolder(folder, food).exitCode, 0);
+    QCOMPARE(onServer(conn, log, food).exitCode, 0);
+
+    Pg other(QStringLiteral("t_info"), QStringLiteral("application_name='the other desk'"));
+    QSqlQuery lock(other.db());
+    lock.prepare(QStringLiteral("SELECT pg_advisory_lock_shared(?)"));
+    lock.addBindValue(Q_INT64_C(0x566F7274616E61));
+    QVERIFY2(lock.exec(), qPrintable(lock.lastError().text()));
+
+    qputenv("PGPASSWORD", "Sekret9");
+    const CliResult json = onServer(conn, log, {QStringLiteral("info")});
+    const CliResult text = runCli({QStringLiteral("--data"), log, QStringLiteral("--server"), conn, QStringLiteral("info")});
+    qunsetenv("PGPASSWORD");
+    QVERIFY2(json.exitCode == 0, json.err.constData());
+    QVERIFY2(text.exitCode == 0, text.err.constData());
+    for (const QByteArray &out : {json.out, json.err, text.out, text.err})
+        QVERIFY2(!out.contains("Sekret9") && !out.contains("password"), out.constData());
+
+    const QJsonObject info = json.json().object();
+    const QJsonObject lite = onFolder(folder, {QStringLiteral("info")}).json().object();
+    // The libpq keywords as the program used them: what the string named, and the defaults it filled.
+    const QStringList server = info.value(QStringLiteral("server")).toString().split(u' ');
+    for (const QString &part : tdb.conninfo().split(u' ') + QStringList{QStringLiteral("connect_timeout=17"), QStringLiteral("port=5432")})
+        QVERIFY2(server.contains(part), qPrintable(info.value(QStringLiteral("server")).toString()));
+    QCOMPARE(info.value(QStringLiteral("server_version")).toString(), other.scalar(QStringLiteral("SHOW server_version")).toString());
+    QCOMPARE(info.value(QStringLiteral("data")).toString(), log);
+    QVERIFY(!info.contains(QStringLiteral("files")));
+    const QJsonArray schemas = info.value(QStringLiteral("schemas")).toArray();
+    QStringList names;
+    for (const QJsonValue &v : schemas) {
+        const QJsonObject s = v.toObject();
+        names.append(s.value(QStringLiteral("name")).toString());
+        QCOMPARE(s.value(QStringLiteral("tables")).toInt(),
+                 other.scalar(QStringLiteral("SELECT count(*) FROM pg_tables WHERE schemaname = '%1'").arg(names.last())).toInt());
+        QVERIFY(s.value(QStringLiteral("tables")).toInt() > 0 && s.value(QStringLiteral("size")).toDouble() > 0);
+    }
+    QCOMPARE(names, (QStringList{QStringLiteral("vtc"), QStringLiteral("vtr"), QStringLiteral("vtk"), QStringLiteral("zmstf")}));
+    for (const char *key : {"foods", "nutrients", "food_groups", "diabetes_groups", "kidney_groups", "food_library", "setmenu_library"})
+        QVERIFY2(info.value(QLatin1StringView(key)) == lite.value(QLatin1StringView(key)), key);
+    QCOMPARE(info.value(QStringLiteral("food_library")).toInt(), 1);
+    const QJsonArray sessions = info.value(QStringLiteral("sessions")).toArray();
+    QCOMPARE(sessions.size(), 1);
+    QVERIFY2(sessions.first().toString().startsWith(QStringLiteral("the other desk (local, since ")), qPrintable(sessions.first().toString()));
+
+    // The text form has the same lines, the server where the folder has its files.
+    const QStringList lines = QString::fromUtf8(text.out).split(u'\n', Qt::SkipEmptyParts);
+    QCOMPARE(lines.value(0), QStringLiteral("key\tvalue"));
+    QCOMPARE(lines.value(3), QStringLiteral("server\t") + info.value(QStringLiteral("server")).toString());
+    QVERIFY(lines.value(4).startsWith(QStringLiteral("server_version\t")));
 }
 
 QTEST_GUILESS_MAIN(TestPgCli)

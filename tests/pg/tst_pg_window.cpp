@@ -16,9 +16,20 @@
 #include "ui/core/TKyofrmMainMenu.h"
 #include "ui/dishes/TKyoEditRyouri.h"
 #include "ui/dishes/TKyoListRy.h"
+#include "controls/TplButton.h"
+#include "core/VTMessages.h"
+#include "ingredients/TZaiListModel.h"
+#include "ui/core/TConfigForm.h"
+#include "ui/ingredients/TFrmZaiEdit.h"
+#include "ui/ingredients/TZaiSctFrm.h"
 
+#include <QComboBox>
+#include <QMenu>
 #include <QDir>
+#include <QJsonArray>
 #include <QJsonObject>
+#include <QListWidget>
+#include <QTableView>
 #include <QLineEdit>
 #include <QMdiArea>
 #include <QMdiSubWindow>
@@ -69,6 +80,21 @@ QString firstValue(Pg &pg, const QString &sql)
     return q.value(0).toString();
 }
 
+// Types into a line edit as a person would: everything selected, the text, then Enter.
+void retype(QLineEdit *e, const QString &text)
+{
+    QApplication::setActiveWindow(e->window());
+    e->setFocus();
+    e->selectAll();
+    for (const QChar c : text) {
+        QKeyEvent press(QEvent::KeyPress, Qt::Key_unknown, Qt::NoModifier, QString(c));
+        QCoreApplication::sendEvent(e, &press);
+        QKeyEvent release(QEvent::KeyRelease, Qt::Key_unknown, Qt::NoModifier, QString(c));
+        QCoreApplication::sendEvent(e, &release);
+    }
+    QTest::keyClick(e, Qt::Key_Return);
+}
+
 } // namespace
 
 class TestPgWindow : public QObject
@@ -81,6 +107,7 @@ private slots:
     void saveOverAnotherProgramsChangeAsks_data();
     void saveOverAnotherProgramsChangeAsks();
     void backupIsRefusedOnTheServer();
+    void ingredientAndSettingsWindowsOnTheServer();
 
 private:
     // Runs the command-line program as another machine would: its own data folder, the same server.
@@ -278,6 +305,95 @@ void TestPgWindow::backupIsRefusedOnTheServer()
     // The data folder holds this machine's log and lock only: no database file was made there.
     const QStringList files = QDir(m_dir->filePath(QStringLiteral("window"))).entryList({QStringLiteral("*.mdb")}, QDir::Files);
     QVERIFY2(files.isEmpty(), qPrintable(files.join(u' ')));
+}
+
+// The ingredient list, the ingredient editor and the settings window on the server: what they store
+// is what another machine's command line then reads there.
+void TestPgWindow::ingredientAndSettingsWindowsOnTheServer()
+{
+    TKyoMainFrm frame;
+    frame.setExitConfirmed(true);
+    QSignalSpy started(&frame, &TKyoMainFrm::started);
+    frame.show();
+    QVERIFY(started.wait(20000));
+    QVERIFY2(started.first().first().toBool(), qPrintable(frame.startError()));
+    QVERIFY(TVortana::instance()->isServer());
+    QTRY_VERIFY(frame.mainMenu());
+
+    // "材料データ": the whole master, and the search narrows it.
+    {
+        MessageBoxAnswerer yes({QMessageBox::Yes});
+        frame.mainMenu()->button(5)->click();
+        QCOMPARE(yes.texts, QStringList{VTMessages::Msg39});
+    }
+    TZaiSctFrm *list = frame.ingredientWindow();
+    QVERIFY(list);
+    QTRY_VERIFY(list->isVisible());
+    const int all = list->listModel()->rowCount();
+    QVERIFY2(all > 2000, qPrintable(list->listModel()->lastError()));
+    retype(list->searchEdit(), QStringLiteral("めし"));
+    QTest::mouseClick(list->searchButton(), Qt::LeftButton);
+    QTRY_VERIFY(list->listModel()->rowCount() < all);
+    QVERIFY(list->listModel()->rowCount() > 0);
+    for (int r = 0; r < list->listModel()->rowCount(); ++r)
+        QVERIFY2(list->listModel()->row(r).Name.contains(QStringLiteral("めし")), qPrintable(list->listModel()->row(r).Name));
+
+    // A new ingredient through the editor the list opens.
+    QTest::mouseClick(list->createButton(), Qt::LeftButton);
+    QTRY_VERIFY(!list->editors().isEmpty());
+    TFrmZaiEdit *editor = list->editors().first();
+    QTRY_VERIFY(editor->isVisible());
+    retype(editor->numberEdit(), QStringLiteral("90001"));
+    retype(editor->nameEdit(), QStringLiteral("とろみ剤 'S'"));
+    for (QComboBox *c : {editor->groupCombo(), editor->diabetesCombo(), editor->kidneyCombo(), editor->classCombo()})
+        c->setCurrentIndex(0);
+    retype(editor->valueEdit(QStringLiteral("Ene")), QStringLiteral("96"));
+    retype(editor->valueEdit(QStringLiteral("Pro")), QStringLiteral("12.34"));
+    {
+        MessageBoxAnswerer answers({QMessageBox::Yes, QMessageBox::Ok});
+        QTest::mouseClick(editor->saveButton(), Qt::LeftButton);
+        QCOMPARE(answers.texts, QStringList{VTMessages::Msg3});
+    }
+    QTRY_VERIFY(!editor->Edited());
+    const CliResult shown = otherProgram({QStringLiteral("foods"), QStringLiteral("show"), QStringLiteral("90001")});
+    QVERIFY2(shown.exitCode == 0, shown.err.constData());
+    const QJsonObject food = shown.json().object();
+    QCOMPARE(food.value(QStringLiteral("Name")).toString(), QStringLiteral("とろみ剤 'S'"));
+    const QJsonObject values = food.value(QStringLiteral("nutrients")).toObject();
+    QCOMPARE(values.value(QStringLiteral("Ene")).toDouble(), 96.0);
+    QCOMPARE(values.value(QStringLiteral("Pro")).toDouble(), 12.3);
+    QVERIFY(food.value(QStringLiteral("PecNo")).toInt() > 2478);
+    // Its record number came from the server's sequence, above every number of the master, and is its own.
+    Pg pg(m_db->name());
+    QCOMPARE(firstValue(pg, QStringLiteral("SELECT count(*) FROM zmstf.Zmst WHERE PecNo = %1").arg(food.value(QStringLiteral("PecNo")).toInt())),
+             QStringLiteral("1"));
+    QCOMPARE(firstValue(pg, QStringLiteral("SELECT count(*) FROM zmstf.tan_m WHERE Z_Code = '90001'")), QStringLiteral("2"));
+    QVERIFY(editor->close());
+    QTest::mouseClick(list->closeButton(), Qt::LeftButton);
+    QTRY_VERIFY(!frame.ingredientWindow());
+    QTRY_VERIFY(frame.mainMenu());
+
+    // "設定": the kJ energy shown in the lists from now on, stored on the server when the window closes.
+    {
+        MessageBoxAnswerer yes({QMessageBox::Yes});
+        frame.ShowSettings();
+        QTRY_VERIFY(frame.configForm());
+    }
+    TConfigForm *settings = frame.configForm();
+    QListWidgetItem *kj = settings->nutrientList()->item(0);
+    QCOMPARE(kj->checkState(), Qt::Unchecked);
+    QListWidget *nutrients = settings->nutrientList();
+    QTest::mouseClick(nutrients->viewport(), Qt::LeftButton, {}, nutrients->visualItemRect(kj).center());
+    if (kj->checkState() != Qt::Checked) // a click on the text selects; the space bar checks
+        QTest::keyClick(nutrients, Qt::Key_Space);
+    QCOMPARE(kj->checkState(), Qt::Checked);
+    settings->close();
+    QTRY_VERIFY(frame.systemMenu()->isEnabled());
+    const CliResult catalogue = otherProgram({QStringLiteral("nutrients")});
+    QVERIFY2(catalogue.exitCode == 0, catalogue.err.constData());
+    const QJsonObject first = catalogue.json().array().first().toObject();
+    QCOMPARE(first.value(QStringLiteral("Col")).toString(), QStringLiteral("Enj"));
+    QCOMPARE(first.value(QStringLiteral("Visible")).toVariant().toInt(), 1);
 }
 
 QTEST_MAIN(TestPgWindow)
