@@ -2,6 +2,7 @@
 
 #include "core/SchemaScript.h"
 #include "core/VTDataFolder.h"
+#include "core/VTServerViews.h"
 #include "core/VTSqlDialect.h"
 #include "core/VTTestKill.h"
 
@@ -262,24 +263,22 @@ std::unique_ptr<VTConnection> VTConnection::openServer(const QString &conninfo, 
 bool VTConnection::createServerSession(QString *error)
 {
     // The main and work tables belong to this session alone, as the private main and work files do;
-    // the saved views follow. Statement by statement these were dozens of round trips at every start,
-    // so they go to the server as one script, which it also runs as one transaction: a session gets
-    // all of them or none.
+    // the saved views over them follow. Statement by statement these were dozens of round trips at
+    // every start, so they go to the server as one script, which it also runs as one transaction: a
+    // session gets all of them or none.
+    VTServerViews::Split views;
+    if (!VTServerViews::split(&views, error))
+        return false;
     QString script;
-    auto add = [&](const QString &file, bool tables) {
+    for (const QString &file : VTServerViews::sessionTableScripts()) {
         QFile f(file);
         if (!f.open(QIODevice::ReadOnly)) {
             *error = QStringLiteral("%1: cannot be read").arg(file);
             return false;
         }
-        const QString text = QString::fromUtf8(f.readAll());
-        for (const QString &sql : splitScript(tables ? SchemaScript::expand(text) : text))
-            script += (tables ? VTSqlDialect::temporaryStatement(sql) : VTSqlDialect::viewStatement(m_db, sql)) + u'\n';
-        return true;
-    };
-    for (const char *file : {":/schema/Vortan.sql", ":/schema/VTWorks.sql"})
-        if (!add(QString::fromLatin1(file), true))
-            return false;
+        for (const QString &sql : splitScript(SchemaScript::expand(QString::fromUtf8(f.readAll()))))
+            script += VTSqlDialect::temporaryStatement(sql) + u'\n';
+    }
     // The work tables some views list in the order their rows were added get their row number
     // before the views that read it.
     static const QRegularExpression created(QStringLiteral("CREATE TEMP TABLE (?:IF NOT EXISTS )?(\\w+)"),
@@ -290,9 +289,11 @@ bool VTConnection::createServerSession(QString *error)
     for (const QString &table : VTSqlDialect::insertionOrderedTables())
         if (tables.contains(table.toLower()))
             script += VTSqlDialect::insertionOrderColumn(QStringLiteral("pg_temp"), table) + QStringLiteral(";\n");
-    for (const QString &file : viewScripts())
-        if (!add(file, false))
-            return false;
+    // The views over the data alone are the server's own, made by init. A database made by an earlier
+    // version, or whose views another version made, is sent to init rather than used without them.
+    script += VTServerViews::checkStatement(views) + u'\n';
+    for (const QString &sql : std::as_const(views.session))
+        script += VTSqlDialect::viewStatement(m_db, sql) + u'\n';
     return execServerScript(script, error);
 }
 

@@ -1,0 +1,35 @@
+#pragma once
+
+#include <QString>
+#include <QStringList>
+
+// The saved views as a server keeps them. Those that read the data schemas alone are permanent views
+// of one data schema, made by init: making them in every session was most of a session's start.
+// Those that read a session's own tables (the main and work tables), or such views, are TEMP views
+// made by each session. The folder's engine makes all of them per session, as before.
+namespace VTServerViews {
+
+struct Split
+{
+    // The statements as the view files have them ("CREATE TEMP VIEW IF NOT EXISTS ..."), in creation order.
+    QStringList shared;
+    QStringList sharedNames;
+    QStringList session;
+    // Written by init as the comment of each permanent view; a session that does not find every one
+    // of them under this stamp is refused. It changes with the text of any of them.
+    QString stamp;
+};
+
+// The table scripts of a session's own tables, in creation order.
+QStringList sessionTableScripts();
+// The views compiled into the program, split as above (read once).
+[[nodiscard]] bool split(Split *views, QString *error);
+// The schema of the permanent views.
+QString schema();
+// The statement a session runs after its tables: it fails, naming init, unless the permanent views
+// of this version are all there.
+QString checkStatement(const Split &views);
+// The beginning every stamp of this program has, whichever version wrote it.
+QString stampPrefix();
+
+} // namespace VTServerViews
