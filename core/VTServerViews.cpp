@@ -1,10 +1,15 @@
 #include "core/VTServerViews.h"
 
+#include "core/SchemaScript.h"
 #include "core/VTConnection.h"
+#include "core/VTSqlDialect.h"
+
+#include <libpq-fe.h>
 
 #include <QCryptographicHash>
 #include <QFile>
 #include <QRegularExpression>
+#include <QSqlDriver>
 
 namespace {
 
@@ -108,4 +113,62 @@ QString VTServerViews::checkStatement(const Split &views)
         .arg(schema(), views.stamp)
         .arg(views.shared.size())
         .arg(message);
+}
+
+bool VTServerViews::createSession(const QSqlDatabase &db, QString *error)
+{
+    // The main and work tables belong to this session alone, as the private main and work files do;
+    // the saved views over them follow. Statement by statement these were dozens of round trips at
+    // every start, so they go to the server as one script, which it also runs as one transaction: a
+    // session gets all of them or none.
+    Split views;
+    if (!split(&views, error))
+        return false;
+    QString script;
+    for (const QString &file : sessionTableScripts()) {
+        QFile f(file);
+        if (!f.open(QIODevice::ReadOnly)) {
+            *error = QStringLiteral("%1: cannot be read").arg(file);
+            return false;
+        }
+        for (const QString &sql : VTConnection::splitScript(SchemaScript::expand(QString::fromUtf8(f.readAll()))))
+            script += VTSqlDialect::temporaryStatement(sql) + u'\n';
+    }
+    // The work tables some views list in the order their rows were added get their row number
+    // before the views that read it.
+    static const QRegularExpression created(QStringLiteral("CREATE TEMP TABLE (?:IF NOT EXISTS )?(\\w+)"),
+                                            QRegularExpression::CaseInsensitiveOption);
+    QStringList tables;
+    for (auto it = created.globalMatch(script); it.hasNext();)
+        tables.append(it.next().captured(1).toLower());
+    for (const QString &table : VTSqlDialect::insertionOrderedTables())
+        if (tables.contains(table.toLower()))
+            script += VTSqlDialect::insertionOrderColumn(QStringLiteral("pg_temp"), table) + QStringLiteral(";\n");
+    // The views over the data alone are the server's own, made by init. A database made by an earlier
+    // version, or whose views another version made, is sent to init rather than used without them.
+    script += checkStatement(views) + u'\n';
+    for (const QString &sql : std::as_const(views.session))
+        script += VTSqlDialect::viewStatement(db, sql) + u'\n';
+    return execScript(db, script, error);
+}
+
+bool VTServerViews::execScript(const QSqlDatabase &db, const QString &script, QString *error)
+{
+    const QVariant handle = db.driver()->handle();
+    // Qt's driver registers the handle under libpq's struct name.
+    const bool isPg = handle.isValid() && (qstrcmp(handle.typeName(), "pg_conn*") == 0 || qstrcmp(handle.typeName(), "PGconn*") == 0);
+    PGconn *pg = isPg ? *static_cast<PGconn *const *>(handle.data()) : nullptr;
+    if (!pg) {
+        *error = QStringLiteral("the server connection has no libpq handle");
+        return false;
+    }
+    // Qt's driver is made for one statement at a time; libpq's own call runs the whole script and
+    // stops at the first failing statement with its error.
+    PGresult *result = PQexec(pg, script.toUtf8().constData());
+    const ExecStatusType status = PQresultStatus(result);
+    const bool ok = status == PGRES_COMMAND_OK || status == PGRES_TUPLES_OK;
+    if (!ok)
+        *error = QString::fromUtf8(result ? PQresultErrorMessage(result) : PQerrorMessage(pg)).trimmed();
+    PQclear(result);
+    return ok;
 }

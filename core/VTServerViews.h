@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QSqlDatabase>
 #include <QString>
 #include <QStringList>
 
@@ -31,5 +32,11 @@ QString schema();
 QString checkStatement(const Split &views);
 // The beginning every stamp of this program has, whichever version wrote it.
 QString stampPrefix();
+
+// Makes a server session's own tables and views on an open server connection (search path set):
+// one script, one round trip, one transaction.
+[[nodiscard]] bool createSession(const QSqlDatabase &db, QString *error);
+// Runs a script of several statements on a server in one round trip; the first failure stops it.
+[[nodiscard]] bool execScript(const QSqlDatabase &db, const QString &script, QString *error);
 
 } // namespace VTServerViews
