@@ -2,6 +2,7 @@
 
 #include "core/VTErr.h"
 #include "core/VTSettings.h"
+#include "core/VTServerViews.h"
 #include "core/VTSqlDialect.h"
 
 #include <QCoreApplication>
@@ -64,7 +65,9 @@ TVortana::TVortana(const QString &selfPath, Kind kind, const QString &dataDir, c
     DefConStr2 = QStringLiteral("Data Source=") + DBPath2;
 
     QString err;
-    auto zmst = OpenDataConnection(true, &err);
+    // On a server this session goes on to check the data schemas and then becomes the main one
+    // (CreateConnection): it is opened for writing, though it only reads until then.
+    auto zmst = OpenDataConnection(!isServer(), &err);
     if (!zmst) {
         VTErr::log(QStringLiteral("TVortana-GetMaxPecNo-DBConnectionErr!!"));
         if (isServer())
@@ -87,7 +90,7 @@ TVortana::TVortana(const QString &selfPath, Kind kind, const QString &dataDir, c
         else
             m_constructError = QStringLiteral("ZMSTF.mdb: ") + q.lastError().text();
         // A new server session costs far more than opening a file: the check of the data schemas
-        // that follows the construction reuses this one.
+        // and then the main connection reuse this one.
         if (isServer()) {
             q.finish();
             m_serverCheck = std::move(zmst);
@@ -161,9 +164,14 @@ bool TVortana::ClearWorks()
 bool TVortana::CreateConnection()
 {
     CloseConnection();
-    m_serverCheck.reset();
     QString err;
-    if (isServer()) {
+    if (isServer() && m_serverCheck) {
+        // The session that checked the data becomes the main one: a second would cost a server
+        // process and its start. It gets the main and work tables and the views as a new one would.
+        if (VTServerViews::createSession(m_serverCheck->db(), &err))
+            m_rwCon = std::move(m_serverCheck);
+        m_serverCheck.reset();
+    } else if (isServer()) {
         VTConnection::Options o;
         o.createViews = true;
         m_rwCon = VTConnection::openServer(m_server, o, &err);
@@ -424,7 +432,7 @@ bool TVortana::checkServerSchemas()
     QString err;
     std::unique_ptr<VTConnection> con = std::move(m_serverCheck);
     if (!con)
-        con = OpenDataConnection(true, &err);
+        con = OpenDataConnection(false, &err);
     if (!con) {
         VTErr::log(QStringLiteral("TVortana.LinkDummy-ADOConnection ERR!"));
         m_lastError = err;
@@ -440,6 +448,8 @@ bool TVortana::checkServerSchemas()
         }
         ++m_linkDBCnt;
     }
+    // Kept for the main connection.
+    m_serverCheck = std::move(con);
     return true;
 }
 

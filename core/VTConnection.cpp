@@ -1,7 +1,7 @@
 #include "core/VTConnection.h"
 
-#include "core/SchemaScript.h"
 #include "core/VTDataFolder.h"
+#include "core/VTServerViews.h"
 #include "core/VTSqlDialect.h"
 #include "core/VTTestKill.h"
 
@@ -13,7 +13,6 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QRegularExpression>
 #include <QSqlDriver>
 #include <QSqlError>
 #include <QSqlQuery>
@@ -263,58 +262,12 @@ std::unique_ptr<VTConnection> VTConnection::openServer(const QString &conninfo, 
 
 bool VTConnection::createServerSession(QString *error)
 {
-    // The main and work tables belong to this session alone, as the private main and work files do;
-    // the saved views follow. Statement by statement these were dozens of round trips at every start,
-    // so they go to the server as one script, which it also runs as one transaction: a session gets
-    // all of them or none.
-    QString script;
-    auto add = [&](const QString &file, bool tables) {
-        QFile f(file);
-        if (!f.open(QIODevice::ReadOnly)) {
-            *error = QStringLiteral("%1: cannot be read").arg(file);
-            return false;
-        }
-        const QString text = QString::fromUtf8(f.readAll());
-        for (const QString &sql : splitScript(tables ? SchemaScript::expand(text) : text))
-            script += (tables ? VTSqlDialect::temporaryStatement(sql) : VTSqlDialect::viewStatement(m_db, sql)) + u'\n';
-        return true;
-    };
-    for (const char *file : {":/schema/Vortan.sql", ":/schema/VTWorks.sql"})
-        if (!add(QString::fromLatin1(file), true))
-            return false;
-    // The work tables some views list in the order their rows were added get their row number
-    // before the views that read it.
-    static const QRegularExpression created(QStringLiteral("CREATE TEMP TABLE (?:IF NOT EXISTS )?(\\w+)"),
-                                            QRegularExpression::CaseInsensitiveOption);
-    QStringList tables;
-    for (auto it = created.globalMatch(script); it.hasNext();)
-        tables.append(it.next().captured(1).toLower());
-    for (const QString &table : VTSqlDialect::insertionOrderedTables())
-        if (tables.contains(table.toLower()))
-            script += VTSqlDialect::insertionOrderColumn(QStringLiteral("pg_temp"), table) + QStringLiteral(";\n");
-    for (const QString &file : viewScripts())
-        if (!add(file, false))
-            return false;
-    return execServerScript(script, error);
+    return VTServerViews::createSession(m_db, error);
 }
-
-namespace {
-
-// libpq's handle under Qt's driver (registered under libpq's struct name); null on SQLite.
-PGconn *libpqHandle(const QSqlDatabase &db)
-{
-    if (!db.driver())
-        return nullptr;
-    const QVariant handle = db.driver()->handle();
-    const bool isPg = handle.isValid() && (qstrcmp(handle.typeName(), "pg_conn*") == 0 || qstrcmp(handle.typeName(), "PGconn*") == 0);
-    return isPg ? *static_cast<PGconn *const *>(handle.data()) : nullptr;
-}
-
-} // namespace
 
 QString VTConnection::serverConninfo() const
 {
-    PGconn *pg = libpqHandle(m_db);
+    PGconn *pg = VTServerViews::libpqHandle(m_db);
     if (!pg)
         return QString();
     // The keywords the string given named (a password is refused before connecting, but libpq may
@@ -351,20 +304,7 @@ QString VTConnection::serverConninfo() const
 
 bool VTConnection::execServerScript(const QString &script, QString *error)
 {
-    PGconn *pg = libpqHandle(m_db);
-    if (!pg) {
-        *error = QStringLiteral("the server connection has no libpq handle");
-        return false;
-    }
-    // Qt's driver is made for one statement at a time; libpq's own call runs the whole script and
-    // stops at the first failing statement with its error.
-    PGresult *result = PQexec(pg, script.toUtf8().constData());
-    const ExecStatusType status = PQresultStatus(result);
-    const bool ok = status == PGRES_COMMAND_OK || status == PGRES_TUPLES_OK;
-    if (!ok)
-        *error = QString::fromUtf8(result ? PQresultErrorMessage(result) : PQerrorMessage(pg)).trimmed();
-    PQclear(result);
-    return ok;
+    return VTServerViews::execScript(m_db, script, error);
 }
 
 bool VTConnection::looksLikeSqlite(const QString &path)

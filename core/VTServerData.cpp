@@ -2,6 +2,7 @@
 
 #include "core/SchemaScript.h"
 #include "core/VTConnection.h"
+#include "core/VTServerViews.h"
 #include "core/VTSqlDialect.h"
 
 #include <QDir>
@@ -99,9 +100,68 @@ bool copyTemplate(VTConnection &server, VTConnection &source, const QString &sch
     return true;
 }
 
+// The saved views that read the data alone, as views of the server's own, each marked with the stamp
+// of this version's view texts. Views of another stamp (an earlier or a later version) are replaced,
+// and views that version made and this one no longer has are dropped.
+bool installSavedViews(VTConnection &server, bool *changed, QString *error)
+{
+    *changed = false;
+    VTServerViews::Split views;
+    if (!VTServerViews::split(&views, error))
+        return false;
+    const QString schema = VTServerViews::schema();
+    QSqlQuery q(server.db());
+    q.prepare(QStringLiteral("SELECT c.relname, obj_description(c.oid, 'pg_class') FROM pg_class c "
+                             "JOIN pg_namespace n ON n.oid = c.relnamespace WHERE n.nspname = ? AND c.relkind = 'v'"));
+    q.addBindValue(schema);
+    if (!q.exec()) {
+        *error = q.lastError().text();
+        return false;
+    }
+    QStringList current, made;
+    while (q.next()) {
+        const QString comment = q.value(1).toString();
+        if (comment == views.stamp)
+            current.append(q.value(0).toString());
+        else if (comment.startsWith(VTServerViews::stampPrefix()))
+            made.append(q.value(0).toString());
+    }
+    q.finish();
+    bool complete = made.isEmpty();
+    for (const QString &name : std::as_const(views.sharedNames))
+        complete = complete && current.contains(name.toLower());
+    if (complete)
+        return true;
+    // The view texts name the tables bare, as a session reaches them.
+    QStringList path;
+    for (const QString &s : VTConnection::serverSchemas())
+        path.append(quoted(s));
+    if (!server.exec(QStringLiteral("SET LOCAL search_path TO ") + path.join(QStringLiteral(", ")), error))
+        return false;
+    for (const QString &name : std::as_const(made) + current + views.sharedNames) {
+        if (!VTSqlDialect::isPlainIdentifier(name)) {
+            *error = QStringLiteral("%1: not a view name").arg(name);
+            return false;
+        }
+        if (!server.exec(QStringLiteral("DROP VIEW IF EXISTS %1.%2 CASCADE").arg(schema, name), error))
+            return false;
+    }
+    for (qsizetype i = 0; i < views.shared.size(); ++i) {
+        QString err;
+        if (!server.exec(VTSqlDialect::sharedViewStatement(views.shared.at(i), schema), &err)
+            || !server.exec(QStringLiteral("COMMENT ON VIEW %1.%2 IS '%3'").arg(schema, views.sharedNames.at(i), views.stamp), &err)) {
+            *error = QStringLiteral("%1: %2").arg(views.sharedNames.at(i), err);
+            return false;
+        }
+    }
+    *changed = true;
+    return true;
+}
+
 // What the server keeps beside the tables of the scripts: the insertion-order column of the tables
-// some views list in that order, and the sequence of ingredient record numbers, set to follow the
-// highest number in the master. Adds only what is missing; *changed says whether anything was.
+// some views list in that order, the sequence of ingredient record numbers, set to follow the
+// highest number in the master, and the saved views over the data. Adds only what is missing or of
+// another version; *changed says whether anything was.
 bool addServerObjects(VTConnection &server, bool *changed, QString *error)
 {
     *changed = false;
@@ -125,12 +185,17 @@ bool addServerObjects(VTConnection &server, bool *changed, QString *error)
         *error = q.lastError().text();
         return false;
     }
-    if (!q.value(0).toBool())
-        return true;
-    if (!server.exec(QStringLiteral("CREATE SEQUENCE %1").arg(seq), error)
-        || !server.exec(QStringLiteral("SELECT setval('%1', max(PecNo)) FROM zmstf.Zmst HAVING max(PecNo) > 0").arg(seq), error))
+    if (q.value(0).toBool()) {
+        if (!server.exec(QStringLiteral("CREATE SEQUENCE %1").arg(seq), error)
+            || !server.exec(QStringLiteral("SELECT setval('%1', max(PecNo)) FROM zmstf.Zmst HAVING max(PecNo) > 0").arg(seq), error))
+            return false;
+        *changed = true;
+    }
+    // After the insertion-order columns: some of the views read them.
+    bool viewsMade = false;
+    if (!installSavedViews(server, &viewsMade, error))
         return false;
-    *changed = true;
+    *changed = *changed || viewsMade;
     return true;
 }
 

@@ -157,6 +157,17 @@ QString VTSqlDialect::viewStatement(const QSqlDatabase &db, const QString &sql)
     return s;
 }
 
+QString VTSqlDialect::sharedViewStatement(const QString &sql, const QString &schema)
+{
+    if (!isPlainIdentifier(schema))
+        return QString();
+    static const QRegularExpression head(QStringLiteral("^\\s*CREATE\\s+TEMP\\s+VIEW\\s+(?:IF\\s+NOT\\s+EXISTS\\s+)?"),
+                                         QRegularExpression::CaseInsensitiveOption);
+    QString s = sql;
+    s.replace(head, QStringLiteral("CREATE VIEW %1.").arg(schema));
+    return s;
+}
+
 bool VTSqlDialect::lockNumbers(const QSqlDatabase &db, const QString &table, QString *error)
 {
     if (engine(db) != PostgreSQL)

@@ -61,6 +61,9 @@ public:
 
     // One saved-view statement ("CREATE TEMP VIEW IF NOT EXISTS name AS ...") as the engine takes it.
     static QString viewStatement(const QSqlDatabase &db, const QString &sql);
+    // The same statement as a permanent view of a server schema ("CREATE VIEW schema.name AS ...");
+    // empty for a schema that is not a plain identifier.
+    static QString sharedViewStatement(const QString &sql, const QString &schema);
     // A table-script statement turned into its per-session form: "CREATE TABLE" becomes
     // "CREATE TEMP TABLE"; other statements are returned as they are.
     static QString temporaryStatement(const QString &sql);

@@ -7,12 +7,14 @@
 #include "core/TVortana.h"
 #include "core/VTConnection.h"
 #include "core/VTErr.h"
+#include "core/VTServerData.h"
 #include "core/VTSettings.h"
 
 #include <QProcess>
 #include <QSet>
 #include <QSqlError>
 #include <QSqlQuery>
+#include <QSqlRecord>
 #include <QTest>
 
 namespace {
@@ -29,6 +31,72 @@ QSet<QString> sessionObjects(const QSqlDatabase &db, const QString &sql)
     return names;
 }
 
+QStringList sorted(const QSet<QString> &set)
+{
+    QStringList list(set.begin(), set.end());
+    list.sort();
+    return list;
+}
+
+// The same rows on either engine: a food of three lines, a set menu and a diary day of that food in
+// the work tables, and its calculation rows, all on the first three ingredients with a gram unit.
+bool fill(const QSqlDatabase &db, QString *error)
+{
+    const QString lines = QStringLiteral("FROM Zmst WHERE PecNo IN (SELECT PecNo FROM tan_m WHERE tan_cd = 1) ORDER BY PecNo LIMIT 3");
+    const QStringList statements = {
+        QStringLiteral("INSERT INTO Ry_Lib (Code, Parent, Type, Mk_Date, Name, Ninzu, Rymemo, kijun) "
+                       "VALUES (901, 0, 8, '2026-01-01 00:00:00', '試験', 2, 'memo', 100)"),
+        QStringLiteral("INSERT INTO Ry_Lib_s (Ry, Z_code, PecNo, sort_no, Syoumi, Junbi, Tanni) "
+                       "SELECT 901, Code, PecNo, PecNo, 12.5, 14, 1 ") + lines,
+        QStringLiteral("INSERT INTO w_Ko_Lib_Ry (Ko, sort_no, Code, Meal, Name, Ninzu, Mk_Date, kijun) "
+                       "VALUES (5, 1, 901, 1, '試験', 3, '2026-01-01 00:00:00', 100)"),
+        QStringLiteral("INSERT INTO w_Ko_Lib_Ry_s (Ko, Meal, Ry, sort_no, Z_code, PecNo, Syoumi, Junbi, Tanni) "
+                       "SELECT 5, 1, 901, PecNo, Code, PecNo, 10, 11, 1 ") + lines,
+        QStringLiteral("INSERT INTO w_D_Ry (Diary, Ko, sort_no, Code, Meal, Name, Ninzu, Mk_Date) "
+                       "VALUES (3, 5, 1, 901, 1, '試験', 2, '2026-01-01 00:00:00')"),
+        QStringLiteral("INSERT INTO w_D_Ry_s (Diary, Ko, Meal, Ry, sort_no, Z_code, PecNo, Syoumi, Junbi, Tanni) "
+                       "SELECT 3, 5, 1, 901, PecNo, Code, PecNo, 7.5, 8, 1 ") + lines,
+        QStringLiteral("INSERT INTO w_CalcData (DCode, DName, KCode, KName, KDay, Meal, MealName, RSort_no, RCode, RName, "
+                       "ZSort_no, Z_Code, PecNo, Syoumi, Junbi, TanSyoumi, TanJunbi, Tanni) "
+                       "SELECT 0, ' ', 5, ' ', '2026-01-01', 1, '朝食', 1, 901, '試験', PecNo, Code, PecNo, 10, 11, 10, 11, 1 ") + lines,
+    };
+    for (const QString &sql : statements) {
+        QSqlQuery q(db);
+        if (!q.exec(sql)) {
+            *error = sql + QStringLiteral(": ") + q.lastError().text();
+            return false;
+        }
+    }
+    return true;
+}
+
+// Every row of a view with its column names, values as text in one form for both engines (numbers
+// to ten digits: the engines may add up in another order), rows sorted.
+QStringList viewRows(const QSqlDatabase &db, const QString &view)
+{
+    QSqlQuery q(db);
+    if (!q.exec(QStringLiteral("SELECT * FROM ") + view))
+        return {QStringLiteral("error: ") + q.lastError().text()};
+    QStringList rows;
+    while (q.next()) {
+        QStringList values;
+        for (int i = 0; i < q.record().count(); ++i) {
+            const QVariant v = q.value(i);
+            QString text = v.toString();
+            bool number = false;
+            const double d = text.toDouble(&number);
+            if (v.isNull())
+                text = QStringLiteral("NULL");
+            else if (number)
+                text = QString::number(d, 'g', 10);
+            values.append(q.record().fieldName(i).toLower() + u'=' + text);
+        }
+        rows.append(values.join(u'|'));
+    }
+    rows.sort();
+    return rows;
+}
+
 } // namespace
 
 class TestPgSession : public QObject
@@ -38,16 +106,19 @@ class TestPgSession : public QObject
 private slots:
     void cleanup() { VTSettings::setServer(QString()); }
     void sessionHasTheTablesAndViewsOfAFolderSession();
+    void databaseWithoutTheViewsOfThisVersionIsBroughtUpByInit_data();
+    void databaseWithoutTheViewsOfThisVersionIsBroughtUpByInit();
     void calcBasisIsReadAndWrittenOnTheServer_data();
     void calcBasisIsReadAndWrittenOnTheServer();
 };
 
 void TestPgSession::sessionHasTheTablesAndViewsOfAFolderSession()
 {
-    // The folder session: its main and work files and its TEMP views.
+    // The folder session: its main and work files and its TEMP views, and what each view gives.
     TestDataFolder folder;
     VTErr log(folder.path() + u'/', false);
-    QSet<QString> expected;
+    QSet<QString> expected, views;
+    QHash<QString, QStringList> rows;
     {
         TVortana app(QString(), TVortana::MainProgram, folder.path(), folder.scratch());
         QVERIFY(app.ClearWorks());
@@ -56,12 +127,20 @@ void TestPgSession::sessionHasTheTablesAndViewsOfAFolderSession()
                                   QStringLiteral("SELECT name FROM main.sqlite_master WHERE type = 'table' "
                                                  "UNION SELECT name FROM VTWorks.sqlite_master WHERE type = 'table' "
                                                  "UNION SELECT name FROM sqlite_temp_master WHERE type = 'view'"));
+        // The saved views; not the aliases of the files' keep-open tables.
+        views = sessionObjects(app.RWCon()->db(), QStringLiteral("SELECT name FROM sqlite_temp_master WHERE type = 'view' "
+                                                                "AND name NOT LIKE 'dummy%'"));
+        QString err;
+        QVERIFY2(fill(app.RWCon()->db(), &err), qPrintable(err));
+        for (const QString &view : std::as_const(views))
+            rows.insert(view, viewRows(app.RWCon()->db(), view));
     }
     // The files' links and keep-open tables: a server reaches the data schemas through its search path.
     for (const QString &name : QSet<QString>(expected))
         if (name.startsWith(QStringLiteral("dummy")) || name == QStringLiteral("vt_links") || name.startsWith(QStringLiteral("sqlite_")))
             expected.remove(name);
     QVERIFY(expected.size() > 20);
+    QVERIFY(views.size() > 20);
 
     TestDatabase db(QStringLiteral("tst_pg_session_objects"), true);
     QVERIFY(db.ok());
@@ -71,20 +150,96 @@ void TestPgSession::sessionHasTheTablesAndViewsOfAFolderSession()
     QVERIFY2(app.OpenDummy(), qPrintable(app.lastError()));
     QVERIFY2(app.CreateConnection(), qPrintable(app.lastError()));
     app.CloseDummy();
+    // The session's own tables and views, and the views the server keeps for every session.
     const QSet<QString> onServer = sessionObjects(
         app.RWCon()->db(), QStringLiteral("SELECT relname FROM pg_class WHERE relnamespace = pg_my_temp_schema() "
-                                          "AND relkind IN ('r', 'v')"));
-    auto sorted = [](const QSet<QString> &set) {
-        QStringList list(set.begin(), set.end());
-        list.sort();
-        return list;
-    };
+                                          "AND relkind IN ('r', 'v') UNION SELECT relname FROM pg_class WHERE relkind = 'v' "
+                                          "AND relnamespace = (SELECT oid FROM pg_namespace WHERE nspname = 'vtc')"));
     QCOMPARE(sorted(onServer), sorted(expected));
-    // Each of them answers.
-    for (const QString &name : {QStringLiteral("w_CalcData_Nutrition"), QStringLiteral("Ry_LibTree"), QStringLiteral("ColName")}) {
-        QSqlQuery q(app.RWCon()->db());
-        QVERIFY2(q.exec(QStringLiteral("SELECT count(*) FROM ") + name), qPrintable(q.lastError().text()));
+    QVERIFY(sessionObjects(app.RWCon()->db(), QStringLiteral("SELECT relname FROM pg_class WHERE relnamespace = pg_my_temp_schema() "
+                                                            "AND relkind = 'v'"))
+                .contains(QStringLiteral("w_calcdata_nutrition")));
+    // Each view gives on the server what it gives in the folder.
+    QString err;
+    QVERIFY2(fill(app.RWCon()->db(), &err), qPrintable(err));
+    for (const QString &view : sorted(views)) {
+        const QStringList got = viewRows(app.RWCon()->db(), view);
+        const QStringList &want = rows.value(view);
+        if (got != want) {
+            for (qsizetype i = 0; i < std::max(got.size(), want.size()); ++i)
+                if (got.value(i) != want.value(i))
+                    qWarning().noquote() << view << "row" << i << "\n server:" << got.value(i) << "\n folder:" << want.value(i);
+        }
+        QVERIFY2(got == want, qPrintable(QStringLiteral("%1: %2 rows on the server, %3 in the folder").arg(view).arg(got.size()).arg(want.size())));
     }
+    // The food and its lines reach the permanent views, and the work rows the session's.
+    for (const char *view : {"Ry_LibTree", "Load_Ry_Lib_s", "w_Ko_Lib_RyTree", "w_D_RyTree", "w_CalcData_Nutrition", "P_ko_meisai"})
+        QVERIFY2(rows.value(QString::fromLatin1(view).toLower()).join(u'\n').contains(QStringLiteral("試験"))
+                     || rows.value(QString::fromLatin1(view).toLower()).join(u'\n').contains(QStringLiteral("901")),
+                 view);
+}
+
+void TestPgSession::databaseWithoutTheViewsOfThisVersionIsBroughtUpByInit_data()
+{
+    QTest::addColumn<QStringList>("change");
+    QTest::addColumn<QString>("gone");
+    QTest::newRow("made before the saved views") << QStringList{QStringLiteral(
+        "DO $$ DECLARE v text; BEGIN FOR v IN SELECT relname FROM pg_class WHERE relkind = 'v' "
+        "AND relnamespace = 'vtc'::regnamespace LOOP EXECUTE 'DROP VIEW IF EXISTS vtc.' || v || ' CASCADE'; END LOOP; END $$")}
+                                                 << QString();
+    QTest::newRow("one view dropped") << QStringList{QStringLiteral("DROP VIEW vtc.QZmst")} << QString();
+    // Another version's texts: its stamp, and a view this version does not have.
+    QTest::newRow("made by another version")
+        << QStringList{QStringLiteral("DROP VIEW vtc.ComboZmst"),
+                       QStringLiteral("CREATE VIEW vtc.ComboZmst AS SELECT Code, Name FROM zmstf.Zmst WHERE false"),
+                       QStringLiteral("COMMENT ON VIEW vtc.ComboZmst IS 'vortana saved views 0123'"),
+                       QStringLiteral("CREATE VIEW vtc.Ry_OldTree AS SELECT Code FROM vtr.Ry_Lib"),
+                       QStringLiteral("COMMENT ON VIEW vtc.Ry_OldTree IS 'vortana saved views 0123'")}
+        << QStringLiteral("ry_oldtree");
+}
+
+void TestPgSession::databaseWithoutTheViewsOfThisVersionIsBroughtUpByInit()
+{
+    QFETCH(QStringList, change);
+    QFETCH(QString, gone);
+    TestDataFolder folder;
+    VTErr log(folder.path() + u'/', false);
+    TestDatabase db(QStringLiteral("tst_pg_session_views"), true);
+    QVERIFY(db.ok());
+    const QString views = QStringLiteral("SELECT count(*) FROM pg_class WHERE relkind = 'v' AND relnamespace = 'vtc'::regnamespace");
+    const int made = Pg(db.name()).scalar(views).toInt();
+    QVERIFY(made > 5);
+    {
+        Pg server(db.name());
+        for (const QString &sql : change)
+            QVERIFY2(server.exec(sql), qPrintable(sql));
+    }
+    VTSettings::setServer(db.conninfo());
+    {
+        TVortana app(QString(), TVortana::MainProgram, folder.path(), folder.scratch());
+        QVERIFY2(app.constructed(), qPrintable(app.constructError()));
+        QVERIFY(app.OpenDummy());
+        QVERIFY(!app.CreateConnection());
+        QVERIFY2(app.lastError().contains(QStringLiteral("init")), qPrintable(app.lastError()));
+    }
+    VTDataFolder::Result r = VTServerData::initialise(db.conninfo());
+    QVERIFY2(r.ok, qPrintable(r.message));
+    QVERIFY(r.changed);
+    QVERIFY2(r.message.contains(QStringLiteral("brought up")), qPrintable(r.message));
+    QCOMPARE(Pg(db.name()).scalar(views).toInt(), made);
+    if (!gone.isEmpty())
+        QCOMPARE(Pg(db.name()).scalar(QStringLiteral("SELECT to_regclass('vtc.%1') IS NULL").arg(gone)).toBool(), true);
+    {
+        TVortana app(QString(), TVortana::MainProgram, folder.path(), folder.scratch());
+        QVERIFY(app.OpenDummy());
+        QVERIFY2(app.CreateConnection(), qPrintable(app.lastError()));
+        QSqlQuery q(app.RWCon()->db());
+        QVERIFY2(q.exec(QStringLiteral("SELECT count(*) FROM ComboZmst")) && q.next(), qPrintable(q.lastError().text()));
+        QVERIFY(q.value(0).toInt() > 100);
+    }
+    r = VTServerData::initialise(db.conninfo());
+    QVERIFY2(r.ok, qPrintable(r.message));
+    QVERIFY(!r.changed);
 }
 
 void TestPgSession::calcBasisIsReadAndWrittenOnTheServer_data()

@@ -404,9 +404,10 @@ void TestPgWriters::recordNumbersStayAboveTheMaster()
     QVERIFY(imported(m_files[1]));
     QCOMPARE(pecNoOf(m_own[1].name), before + 501);
 
-    // A database made before the sequence and the insertion-order columns existed gets them from
-    // init, which leaves the data as it is and follows the highest number.
+    // A database made before the sequence, the insertion-order columns and the saved views existed
+    // gets them from init, which leaves the data as it is and follows the highest number.
     QVERIFY(server.exec(QStringLiteral("DROP SEQUENCE zmstf.zmst_pecno_seq")));
+    QVERIFY(server.exec(QStringLiteral("DROP VIEW vtc.Load_NutritionIB, vtc.Load_NutritionIS")));
     QVERIFY(server.exec(QStringLiteral("ALTER TABLE vtc.NutritionIB DROP COLUMN rowid")));
     const CliResult refused = onServer(tdb.conninfo(), log, {QStringLiteral("foodlib"), QStringLiteral("import"), m_files[2]});
     QVERIFY(refused.exitCode != 0);
