@@ -6,6 +6,10 @@
 #include "pg/PgTestSupport.h"
 
 #include "core/VTConnection.h"
+#include "menus/TKyoKoEditSession.h"
+#include "menus/TKyoKoFile.h"
+#include "menus/TKyoKoFiles.h"
+#include "menus/TKyoKoRyouriFile.h"
 
 #include <QDir>
 #include <QFile>
@@ -59,6 +63,7 @@ private slots:
     void writersWaitForAnImportInProgress();
     void newDocumentsOfTwoMachinesAtOnce_data();
     void newDocumentsOfTwoMachinesAtOnce();
+    void setMenuSavedOverAnotherMachinesChange();
     void recordNumbersStayAboveTheMaster();
     void viewsListRowsInTheOrderTheyWereAdded_data();
     void viewsListRowsInTheOrderTheyWereAdded();
@@ -428,6 +433,64 @@ void TestPgWriters::newDocumentsOfTwoMachinesAtOnce()
     } else {
         QCOMPARE(names, (QStringList{QStringLiteral("一台目"), QStringLiteral("二台目a"), QStringLiteral("二台目b")}));
     }
+}
+
+void TestPgWriters::setMenuSavedOverAnotherMachinesChange()
+{
+    TestDatabase tdb(QStringLiteral("t_setcheck"), true);
+    QVERIFY(tdb.ok());
+    const QString log = m_tmp.path() + QStringLiteral("/setcheck-log");
+    CliResult r = onServer(tdb.conninfo(), log, {QStringLiteral("foodlib"), QStringLiteral("new"), QStringLiteral("煮物"),
+                                                 QStringLiteral("--line"), QStringLiteral("01088:100")});
+    QVERIFY2(r.exitCode == 0, r.err.constData());
+    const QString food = QString::number(r.json().object().value(QStringLiteral("Code")).toInt());
+    r = onServer(tdb.conninfo(), log, {QStringLiteral("setlib"), QStringLiteral("new"), QStringLiteral("定食")});
+    QVERIFY2(r.exitCode == 0, r.err.constData());
+    const int code = r.json().object().value(QStringLiteral("Code")).toInt();
+    r = onServer(tdb.conninfo(), log, {QStringLiteral("setlib"), QStringLiteral("add"), QString::number(code), food, food});
+    QVERIFY2(r.exitCode == 0, r.err.constData());
+
+    Pg server(QStringLiteral("t_setcheck"));
+    const QStringList foods = tableRows(server.db(), QStringLiteral("vtk.Ko_Lib_Ry WHERE Ko = %1").arg(code), {QStringLiteral("Code")});
+    QCOMPARE(foods.size(), 2);
+
+    // This machine opens the set menu in its editor's session.
+    VTConnection::Options o;
+    o.createViews = true;
+    QString err;
+    const auto con = VTConnection::openServer(tdb.conninfo(), o, &err);
+    QVERIFY2(con, qPrintable(err));
+    TKyoKoFiles lib(con.get(), QString(), QStringLiteral("Ko_LibTree"), QStringLiteral("Ko_Lib"));
+    QVERIFY2(lib.LoadLibrary(), qPrintable(lib.lastError()));
+    TKyoKoFile *set = lib.GetSetMenu(code);
+    QVERIFY(set);
+    TKyoKoEditSession session(set);
+    QVERIFY2(session.Open(), qPrintable(session.lastError()));
+    QVERIFY(session.MoveDown(session.FoodList().first()));
+
+    // The other machine scales a food of the same set menu and stores it.
+    r = onServer(tdb.conninfo(), log, {QStringLiteral("setlib"), QStringLiteral("scale"), QString::number(code), QStringLiteral("0"),
+                                       QStringLiteral("50")});
+    QVERIFY2(r.exitCode == 0, r.err.constData());
+    const QString lines = QStringLiteral("vtk.Ko_Lib_Ry_s WHERE Ko = %1").arg(code);
+    const QStringList theirs = tableRows(server.db(), lines, {QStringLiteral("Ry"), QStringLiteral("Syoumi")});
+    QCOMPARE(theirs, (QStringList{foods[0] + QStringLiteral("|50"), foods[1] + QStringLiteral("|100")}));
+
+    // Refused, nothing written; told to overwrite, this machine's set menu is stored.
+    QVERIFY(!session.Save(QStringLiteral("定食")));
+    QVERIFY(set->ChangedByOthers());
+    QCOMPARE(tableRows(server.db(), lines, {QStringLiteral("Ry"), QStringLiteral("Syoumi")}), theirs);
+    set->OverwriteOthers();
+    QVERIFY2(session.Save(QStringLiteral("定食")), qPrintable(session.lastError()));
+    QCOMPARE(tableRows(server.db(), lines, {QStringLiteral("Ry"), QStringLiteral("Syoumi")}),
+             (QStringList{foods[0] + QStringLiteral("|100"), foods[1] + QStringLiteral("|100")}));
+    // In this machine's order: the first food moved down.
+    QStringList order;
+    for (const QString &row : tableRows(server.db(), QStringLiteral("vtk.Ko_Lib_Ry WHERE Ko = %1").arg(code),
+                                        {QStringLiteral("sort_no"), QStringLiteral("Code")}))
+        order.append(row.section(u'|', 1));
+    QCOMPARE(order, (QStringList{foods[1], foods[0]}));
+    session.Close(false);
 }
 
 void TestPgWriters::recordNumbersStayAboveTheMaster()
