@@ -3,6 +3,7 @@
 #include "core/VTConnection.h"
 #include "core/VTDataFolder.h"
 #include "core/VTErr.h"
+#include "core/VTServerData.h"
 #include "core/VTSqlDialect.h"
 #include "core/VTTestKill.h"
 
@@ -20,83 +21,13 @@ QString native(const QString &p)
     return QDir::toNativeSeparators(p);
 }
 
-// The server's column for each of the file's columns, matched as the names are read: bare names are
-// lower case on the server, quoted ones ("No") keep their case. Empty with *error when one is missing.
-QStringList serverColumnsFor(const QStringList &fileColumns, const QStringList &serverColumns, const QString &where,
-                             QString *error)
-{
-    QStringList out;
-    for (const QString &c : fileColumns) {
-        qsizetype i = serverColumns.indexOf(c);
-        for (qsizetype k = 0; i < 0 && k < serverColumns.size(); ++k)
-            if (serverColumns[k].compare(c, Qt::CaseInsensitive) == 0)
-                i = k;
-        if (i < 0 || !VTSqlDialect::isPlainIdentifier(c)) {
-            *error = QStringLiteral("%1 has no column %2 on the server").arg(where, c);
-            return QStringList();
-        }
-        out.append(u'"' + serverColumns[i] + u'"');
-    }
-    return out;
-}
-
-QStringList quotedAll(const QStringList &names)
-{
-    QStringList out;
-    for (const QString &n : names)
-        out.append(u'"' + n + u'"');
-    return out;
-}
-
-// The tables of a data file and, for each, the file's columns and the server's matching ones.
-struct TablePlan
-{
-    QString table;           // as the file names it
-    QStringList fileColumns; // quoted
-    QStringList serverColumns;
-};
-
-bool planTables(VTConnection &server, const QString &schema, VTConnection &file, QList<TablePlan> *plans, QString *error)
-{
-    const QStringList tables = VTSqlDialect::tablesOf(file.db(), QString(), error);
-    if (tables.isEmpty()) {
-        if (error->isEmpty())
-            *error = QStringLiteral("%1: no tables").arg(native(file.path()));
-        return false;
-    }
-    for (const QString &t : tables) {
-        if (!VTSqlDialect::isPlainIdentifier(t)) {
-            *error = QStringLiteral("%1: %2 is not a table of this program").arg(native(file.path()), t);
-            return false;
-        }
-        const QString where = schema + u'.' + t;
-        const QStringList columns = VTSqlDialect::columnsOf(file.db(), t, QString(), error);
-        if (columns.isEmpty())
-            return false;
-        QString err;
-        const QStringList onServer = VTSqlDialect::columnsOf(server.db(), t, schema, &err);
-        if (onServer.isEmpty()) {
-            *error = QStringLiteral("the server has no table %1 (is it initialised?)").arg(where);
-            return false;
-        }
-        TablePlan p;
-        p.table = t;
-        p.fileColumns = quotedAll(columns);
-        p.serverColumns = serverColumnsFor(columns, onServer, where, error);
-        if (p.serverColumns.isEmpty())
-            return false;
-        plans->append(p);
-    }
-    return true;
-}
-
 // Server to file: every row of the schema's tables, in the order the server keeps them.
 bool copyToFile(VTConnection &server, const QString &schema, VTConnection &file, QString *error)
 {
-    QList<TablePlan> plans;
-    if (!planTables(server, schema, file, &plans, error))
+    QList<VTServerData::TablePlan> plans;
+    if (!VTServerData::planTables(server, schema, file, &plans, error))
         return false;
-    for (const TablePlan &p : std::as_const(plans)) {
+    for (const VTServerData::TablePlan &p : std::as_const(plans)) {
         if (!file.exec(QStringLiteral("DELETE FROM \"%1\"").arg(p.table), error))
             return false;
         QSqlQuery read(server.db());
@@ -126,72 +57,6 @@ bool copyToFile(VTConnection &server, const QString &schema, VTConnection &file,
             *error = QStringLiteral("%1.%2: %3").arg(schema, p.table, read.lastError().text());
             return false;
         }
-    }
-    return true;
-}
-
-// File to server: the schema's tables hold the file's rows afterwards, and nothing else. Rows go in a
-// few hundred values to a statement: one round trip per row would make a large library slow.
-bool copyToServer(VTConnection &file, VTConnection &server, const QString &schema, QString *error)
-{
-    QList<TablePlan> plans;
-    if (!planTables(server, schema, file, &plans, error))
-        return false;
-    for (const TablePlan &p : std::as_const(plans)) {
-        const QString where = schema + u'.' + p.table;
-        if (!server.exec(QStringLiteral("DELETE FROM %1").arg(where), error)) {
-            *error = where + QStringLiteral(": ") + *error;
-            return false;
-        }
-        const int n = int(p.fileColumns.size());
-        const int perStatement = qMax(1, 1000 / n);
-        const QString head = QStringLiteral("INSERT INTO %1 (%2) VALUES ").arg(where, p.serverColumns.join(QStringLiteral(", ")));
-        const QString oneRow = u'(' + QStringList(n, QStringLiteral("?")).join(QStringLiteral(", ")) + u')';
-        auto statement = [&](int rows) { return head + QStringList(rows, oneRow).join(QStringLiteral(", ")); };
-
-        QSqlQuery read(file.db());
-        read.setForwardOnly(true);
-        if (!read.exec(QStringLiteral("SELECT %1 FROM \"%2\" ORDER BY rowid").arg(p.fileColumns.join(QStringLiteral(", ")), p.table))) {
-            *error = QStringLiteral("%1 (%2): %3").arg(native(file.path()), p.table, read.lastError().text());
-            return false;
-        }
-        QSqlQuery full(server.db());
-        if (!full.prepare(statement(perStatement))) {
-            *error = where + QStringLiteral(": ") + full.lastError().text();
-            return false;
-        }
-        QVariantList pending;
-        auto flush = [&]() {
-            const int rows = int(pending.size()) / n;
-            if (rows == 0)
-                return true;
-            QSqlQuery part(server.db());
-            QSqlQuery &q = rows == perStatement ? full : part;
-            if (&q == &part && !part.prepare(statement(rows))) {
-                *error = where + QStringLiteral(": ") + part.lastError().text();
-                return false;
-            }
-            for (int i = 0; i < pending.size(); ++i)
-                q.bindValue(i, pending[i]);
-            if (!q.exec()) {
-                *error = where + QStringLiteral(": ") + q.lastError().text();
-                return false;
-            }
-            pending.clear();
-            return true;
-        };
-        while (read.next()) {
-            for (int i = 0; i < n; ++i)
-                pending.append(read.value(i));
-            if (pending.size() == qsizetype(perStatement) * n && !flush())
-                return false;
-        }
-        if (read.lastError().isValid()) {
-            *error = QStringLiteral("%1 (%2): %3").arg(native(file.path()), p.table, read.lastError().text());
-            return false;
-        }
-        if (!flush())
-            return false;
     }
     return true;
 }
@@ -338,7 +203,7 @@ bool VTServerBackup::Restore(const QString &conninfo, const QStringList &dataFil
         VTConnection::Options ro;
         ro.readOnly = true;
         auto file = VTConnection::open(work.path() + u'/' + f, QString(), ro, error);
-        if (!file || !copyToServer(*file, *server, VTConnection::schemaNameFor(f).toLower(), error)) {
+        if (!file || !VTServerData::copyIntoServer(*file, *server, VTConnection::schemaNameFor(f).toLower(), error)) {
             server->RollbackTrans();
             VTErr::log(QStringLiteral("TfrmBackUp.Restore-") + *error);
             return false;

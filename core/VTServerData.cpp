@@ -7,9 +7,7 @@
 
 #include <QDir>
 #include <QFile>
-#include <QSqlDriver>
 #include <QSqlError>
-#include <QSqlField>
 #include <QSqlQuery>
 
 namespace {
@@ -17,87 +15,6 @@ namespace {
 QString quoted(const QString &name)
 {
     return u'"' + name + u'"';
-}
-
-// Copies every row of every table of one template file into the server's schema of that name.
-// Rows go in a few hundred to a statement, each value written by the server driver's own quoting:
-// one round trip per row would make the initialisation take a minute.
-bool copyTemplate(VTConnection &server, VTConnection &source, const QString &schema, QString *error)
-{
-    const QStringList tables = VTSqlDialect::tablesOf(source.db(), QString(), error);
-    if (tables.isEmpty()) {
-        if (error->isEmpty())
-            *error = QStringLiteral("%1: no tables").arg(source.path());
-        return false;
-    }
-    QSqlDriver *driver = server.db().driver();
-    for (const QString &table : tables) {
-        const QStringList columns = VTSqlDialect::columnsOf(source.db(), table, QString(), error);
-        const QStringList serverColumns = VTSqlDialect::columnsOf(server.db(), table, schema, error);
-        if (columns.isEmpty() || serverColumns.isEmpty())
-            return false;
-        // The same columns by name; bare names are lower case on the server, quoted ones ("No") kept.
-        QStringList from, to;
-        for (const QString &c : columns) {
-            qsizetype i = serverColumns.indexOf(c);
-            for (qsizetype k = 0; i < 0 && k < serverColumns.size(); ++k)
-                if (serverColumns[k].compare(c, Qt::CaseInsensitive) == 0)
-                    i = k;
-            if (i < 0 || !VTSqlDialect::isPlainIdentifier(c)) {
-                *error = QStringLiteral("%1.%2: no column %3 on the server").arg(schema, table, c);
-                return false;
-            }
-            from.append(quoted(c));
-            to.append(quoted(serverColumns[i]));
-        }
-        // The table scripts insert their fixed rows; the template holds them already.
-        if (!server.exec(QStringLiteral("DELETE FROM %1.%2").arg(schema, table), error))
-            return false;
-        QSqlQuery read(source.db());
-        read.setForwardOnly(true);
-        if (!read.exec(QStringLiteral("SELECT %1 FROM %2").arg(from.join(QStringLiteral(", ")), quoted(table)))) {
-            *error = QStringLiteral("%1: %2").arg(source.path(), read.lastError().text());
-            return false;
-        }
-        const QString head = QStringLiteral("INSERT INTO %1.%2 (%3) VALUES ").arg(schema, table, to.join(QStringLiteral(", ")));
-        QString sql;
-        int pending = 0;
-        auto flush = [&]() {
-            if (pending == 0)
-                return true;
-            QString err;
-            if (!server.exec(sql, &err)) {
-                *error = QStringLiteral("%1.%2: %3").arg(schema, table, err);
-                return false;
-            }
-            sql.clear();
-            pending = 0;
-            return true;
-        };
-        QSqlField field;
-        while (read.next()) {
-            sql += pending == 0 ? head : QStringLiteral(", ");
-            sql += u'(';
-            for (int i = 0; i < columns.size(); ++i) {
-                const QVariant v = read.value(i);
-                field.setMetaType(v.metaType());
-                field.setValue(v);
-                if (i > 0)
-                    sql += QStringLiteral(", ");
-                sql += v.isNull() ? QStringLiteral("NULL") : driver->formatValue(field);
-            }
-            sql += u')';
-            if (++pending == 500 && !flush())
-                return false;
-        }
-        if (read.lastError().isValid()) {
-            *error = QStringLiteral("%1: %2").arg(source.path(), read.lastError().text());
-            return false;
-        }
-        if (!flush())
-            return false;
-    }
-    return true;
 }
 
 // The saved views that read the data alone, as views of the server's own, each marked with the stamp
@@ -199,7 +116,136 @@ bool addServerObjects(VTConnection &server, bool *changed, QString *error)
     return true;
 }
 
+
+QString native(const QString &p)
+{
+    return QDir::toNativeSeparators(p);
+}
+
+// The server's column for each of the file's columns, matched as the names are read: bare names are
+// lower case on the server, quoted ones ("No") keep their case. Empty with *error when one is missing.
+QStringList serverColumnsFor(const QStringList &fileColumns, const QStringList &serverColumns, const QString &where,
+                             QString *error)
+{
+    QStringList out;
+    for (const QString &c : fileColumns) {
+        qsizetype i = serverColumns.indexOf(c);
+        for (qsizetype k = 0; i < 0 && k < serverColumns.size(); ++k)
+            if (serverColumns[k].compare(c, Qt::CaseInsensitive) == 0)
+                i = k;
+        if (i < 0 || !VTSqlDialect::isPlainIdentifier(c)) {
+            *error = QStringLiteral("%1 has no column %2 on the server").arg(where, c);
+            return QStringList();
+        }
+        out.append(quoted(serverColumns[i]));
+    }
+    return out;
+}
+
 } // namespace
+
+bool VTServerData::planTables(VTConnection &server, const QString &schema, VTConnection &file, QList<TablePlan> *plans,
+                              QString *error)
+{
+    const QStringList tables = VTSqlDialect::tablesOf(file.db(), QString(), error);
+    if (tables.isEmpty()) {
+        if (error->isEmpty())
+            *error = QStringLiteral("%1: no tables").arg(native(file.path()));
+        return false;
+    }
+    for (const QString &t : tables) {
+        if (!VTSqlDialect::isPlainIdentifier(t)) {
+            *error = QStringLiteral("%1: %2 is not a table of this program").arg(native(file.path()), t);
+            return false;
+        }
+        const QString where = schema + u'.' + t;
+        const QStringList columns = VTSqlDialect::columnsOf(file.db(), t, QString(), error);
+        if (columns.isEmpty())
+            return false;
+        QString err;
+        const QStringList onServer = VTSqlDialect::columnsOf(server.db(), t, schema, &err);
+        if (onServer.isEmpty()) {
+            *error = QStringLiteral("the server has no table %1 (is it initialised?)").arg(where);
+            return false;
+        }
+        TablePlan p;
+        p.table = t;
+        for (const QString &c : columns)
+            p.fileColumns.append(quoted(c));
+        p.serverColumns = serverColumnsFor(columns, onServer, where, error);
+        if (p.serverColumns.isEmpty())
+            return false;
+        plans->append(p);
+    }
+    return true;
+}
+
+bool VTServerData::copyIntoServer(VTConnection &file, VTConnection &server, const QString &schema, QString *error)
+{
+    QList<TablePlan> plans;
+    if (!planTables(server, schema, file, &plans, error))
+        return false;
+    for (const TablePlan &p : std::as_const(plans)) {
+        const QString where = schema + u'.' + p.table;
+        if (!server.exec(QStringLiteral("DELETE FROM %1").arg(where), error)) {
+            *error = where + QStringLiteral(": ") + *error;
+            return false;
+        }
+        // Rows go in a few hundred values to a statement: one round trip per row would make a large
+        // library (or the initialisation's reference tables) slow.
+        const int n = int(p.fileColumns.size());
+        const int perStatement = qMax(1, 1000 / n);
+        const QString head = QStringLiteral("INSERT INTO %1 (%2) VALUES ").arg(where, p.serverColumns.join(QStringLiteral(", ")));
+        const QString oneRow = u'(' + QStringList(n, QStringLiteral("?")).join(QStringLiteral(", ")) + u')';
+        auto statement = [&](int rows) { return head + QStringList(rows, oneRow).join(QStringLiteral(", ")); };
+
+        QSqlQuery read(file.db());
+        read.setForwardOnly(true);
+        if (!read.exec(QStringLiteral("SELECT %1 FROM \"%2\" ORDER BY rowid").arg(p.fileColumns.join(QStringLiteral(", ")), p.table))) {
+            *error = QStringLiteral("%1 (%2): %3").arg(native(file.path()), p.table, read.lastError().text());
+            return false;
+        }
+        QSqlQuery full(server.db());
+        if (!full.prepare(statement(perStatement))) {
+            *error = where + QStringLiteral(": ") + full.lastError().text();
+            return false;
+        }
+        QVariantList pending;
+        auto flush = [&]() {
+            const int rows = int(pending.size()) / n;
+            if (rows == 0)
+                return true;
+            QSqlQuery part(server.db());
+            QSqlQuery &q = rows == perStatement ? full : part;
+            if (&q == &part && !part.prepare(statement(rows))) {
+                *error = where + QStringLiteral(": ") + part.lastError().text();
+                return false;
+            }
+            for (int i = 0; i < pending.size(); ++i)
+                q.bindValue(i, pending[i]);
+            if (!q.exec()) {
+                *error = where + QStringLiteral(": ") + q.lastError().text();
+                return false;
+            }
+            pending.clear();
+            return true;
+        };
+        while (read.next()) {
+            for (int i = 0; i < n; ++i)
+                pending.append(read.value(i));
+            if (pending.size() == qsizetype(perStatement) * n && !flush())
+                return false;
+        }
+        if (read.lastError().isValid()) {
+            *error = QStringLiteral("%1 (%2): %3").arg(native(file.path()), p.table, read.lastError().text());
+            return false;
+        }
+        if (!flush())
+            return false;
+    }
+    return true;
+}
+
 
 bool VTServerData::installLibraryNotices(VTConnection &server, QString *error)
 {
@@ -307,7 +353,7 @@ VTDataFolder::Result VTServerData::initialise(const QString &conninfo)
         // The scripts create bare names: they land in the first schema of the search path.
         if (!source || !server->exec(QStringLiteral("CREATE SCHEMA ") + schema, &err)
             || !server->exec(QStringLiteral("SET LOCAL search_path TO ") + schema, &err)
-            || !SchemaScript::run(*server, script, &err) || !copyTemplate(*server, *source, schema, &err)) {
+            || !SchemaScript::run(*server, script, &err) || !copyIntoServer(*source, *server, schema, &err)) {
             server->RollbackTrans();
             r.message = QStringLiteral("%1: %2").arg(server->path(), err);
             return r;

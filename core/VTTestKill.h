@@ -17,6 +17,7 @@
 //   import-commit   a food file's import has written its ingredients and its food, before its
 //                   transaction commits
 //   server-locked   a server session holds its lock on the data, before anything else is done on it
+//   new-code        a library has picked the code of a new document, before anything of it is stored
 //   commit-file-synced
 //                   inside SQLite's commit of a transaction over several database files, after the
 //                   n-th database file has been written and synced (the others not yet)

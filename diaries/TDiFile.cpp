@@ -59,16 +59,32 @@ bool TDiFile::Save(TDiKoFiles *days)
         setError(deleteLine, tx.error());
         return false;
     }
+    // A new diary makes its code its own before anything is deleted by it: a diary another program
+    // stored under that code meanwhile stays, and this one takes the next free code.
+    CodeClaim claim(this);
+    QString err;
+    if (!claimCode(&err)) {
+        setError(writeLine, err);
+        return false;
+    }
     QSqlQuery q(connection()->db());
     if (!run(q, QStringLiteral("DELETE FROM Diary WHERE Code = ?"), {Code})) {
         setError(deleteLine, q.lastError().text());
         return false;
     }
     const QDateTime now = QDateTime::currentDateTime();
-    if (!run(q, QStringLiteral("INSERT INTO Diary (Code, Name, Mk_Date, Type, Parent, SelectDay) VALUES (?, ?, ?, ?, ?, ?)"),
-             {Code, Name, VTDbDate::text(now), int(FType), ParentFile,
-              SelectDay.isValid() ? QVariant(VTDbDate::text(SelectDay)) : QVariant()})) {
-        setError(writeLine, q.lastError().text());
+    const bool written = writeRegistryRow(
+        [&](QSqlQuery &row) {
+            if (!row.prepare(QStringLiteral("INSERT INTO Diary (Code, Name, Mk_Date, Type, Parent, SelectDay) VALUES (?, ?, ?, ?, ?, ?)")))
+                return false;
+            for (const QVariant &b : QVariantList{Code, Name, VTDbDate::text(now), int(FType), ParentFile,
+                                                  SelectDay.isValid() ? QVariant(VTDbDate::text(SelectDay)) : QVariant()})
+                row.addBindValue(b);
+            return true;
+        },
+        &err);
+    if (!written) {
+        setError(writeLine, err);
         return false;
     }
     QList<TDiKoFile *> done;
@@ -97,6 +113,7 @@ bool TDiFile::Save(TDiKoFiles *days)
         undo();
         return false;
     }
+    claim.keep();
     Mk_Date = VTDbDate::parse(VTDbDate::text(now));
     for (TDiKoFile *d : std::as_const(done)) {
         if (d->preDeleted)
@@ -105,6 +122,19 @@ bool TDiFile::Save(TDiKoFiles *days)
             days->ItemAdd(d); // stored for the first time
     }
     RegisterItem();
+    return true;
+}
+
+bool TDiFile::moveCodeRows(int from, int to, QString *error)
+{
+    // The days a new diary's editor has filled so far are work rows under its code.
+    QSqlQuery q(connection()->db());
+    for (const QString &t : {QStringLiteral("w_D_Ry"), QStringLiteral("w_D_Ry_s")}) {
+        if (!run(q, QStringLiteral("UPDATE %1 SET Diary = ? WHERE Diary = ?").arg(t), {to, from})) {
+            *error = q.lastError().text();
+            return false;
+        }
+    }
     return true;
 }
 
@@ -195,17 +225,28 @@ bool TDiFile::ReceiveDB(TVTFile *recFolder, const ClipRecord &rec)
         selectDay = VTDbDate::text(src->SelectDay);
     else if (SelectDay.isValid())
         selectDay = VTDbDate::text(SelectDay);
-    QSqlQuery q(connection()->db());
-    if (!run(q, QStringLiteral("INSERT INTO Diary (Code, Parent, Type, Mk_Date, SelectDay, Name) SELECT ? AS Code, ? AS Parent, "
-                               "? AS Type, ? AS Mk_Date, ? AS SelectDay,") + rec.Info,
-             {Code, parentCode, int(FType), VTDbDate::now(), selectDay})) {
-        setError(openLine, q.lastError().text());
+    CodeClaim claim(this);
+    QString err;
+    int header = 0;
+    const bool written = claimCode(&err) && writeRegistryRow(
+        [&](QSqlQuery &row) {
+            if (!row.prepare(QStringLiteral("INSERT INTO Diary (Code, Parent, Type, Mk_Date, SelectDay, Name) SELECT ? AS Code, "
+                                            "? AS Parent, ? AS Type, ? AS Mk_Date, ? AS SelectDay,") + rec.Info))
+                return false;
+            for (const QVariant &b : QVariantList{Code, parentCode, int(FType), VTDbDate::now(), selectDay})
+                row.addBindValue(b);
+            return true;
+        },
+        &err, &header);
+    if (!written) {
+        setError(openLine, err);
         return false;
     }
-    if (q.numRowsAffected() != 1) {
+    if (header != 1) {
         setError(openLine, QStringLiteral("the copied diary no longer exists"));
         return false;
     }
+    QSqlQuery q(connection()->db());
     if (!run(q, QStringLiteral("INSERT INTO D_Ko (Diary, Day, Code, Name, Mk_Date, Type, Parent) SELECT ? AS Diary,") + rec.Data,
              {Code})
         || !run(q, QStringLiteral("INSERT INTO D_Ry (Diary, Ko, sort_no, Code, Meal, Name, Ninzu, Mk_Date, Rymemo) "
@@ -229,6 +270,7 @@ bool TDiFile::ReceiveDB(TVTFile *recFolder, const ClipRecord &rec)
         setError(openLine, tx.error());
         return false;
     }
+    claim.keep();
     Name = name;
     if (made.isValid())
         Mk_Date = made;

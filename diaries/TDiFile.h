@@ -36,4 +36,7 @@ public:
     bool ExportRecords(QByteArray &out) const;
 
     QDateTime SelectDay;
+
+protected:
+    bool moveCodeRows(int from, int to, QString *error) override;
 };

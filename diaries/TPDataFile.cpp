@@ -124,6 +124,14 @@ bool TPDataFile::Save(const PData &d, const TIBNutrition &ibn, const TISNutritio
         setError(deleteLine, tx.error());
         return false;
     }
+    // A new person makes its code its own before anything is deleted by it: a person another
+    // program stored under that code meanwhile stays, and this one takes the next free code.
+    CodeClaim claim(this);
+    QString err;
+    if (!claimCode(&err)) {
+        setError(QStringLiteral("TPDataFile.Save-[Parson]Write(FileInfo)-Error"), err);
+        return false;
+    }
     QSqlQuery q(connection()->db());
     for (const QString &t : {QStringLiteral("ParsonalData"), QStringLiteral("NutritionIB"), QStringLiteral("NutritionIS")})
         if (!run(q, QStringLiteral("DELETE FROM %1 WHERE Parson = ?").arg(t), {Code})) {
@@ -135,9 +143,17 @@ bool TPDataFile::Save(const PData &d, const TIBNutrition &ibn, const TISNutritio
         return false;
     }
     const QString now = VTDbDate::now();
-    if (!run(q, QStringLiteral("INSERT INTO Parson (Code, Name, Mk_Date, Type, Parent, Diary) VALUES (?, ?, ?, ?, ?, ?)"),
-             {Code, d.FileName, now, int(FType), ParentFile, FDiaryCd})) {
-        setError(QStringLiteral("TPDataFile.Save-[Parson]Write(FileInfo)-Error"), q.lastError().text());
+    const bool written = writeRegistryRow(
+        [&](QSqlQuery &row) {
+            if (!row.prepare(QStringLiteral("INSERT INTO Parson (Code, Name, Mk_Date, Type, Parent, Diary) VALUES (?, ?, ?, ?, ?, ?)")))
+                return false;
+            for (const QVariant &b : QVariantList{Code, d.FileName, now, int(FType), ParentFile, FDiaryCd})
+                row.addBindValue(b);
+            return true;
+        },
+        &err);
+    if (!written) {
+        setError(QStringLiteral("TPDataFile.Save-[Parson]Write(FileInfo)-Error"), err);
         return false;
     }
     if (!isFolderLike()) {
@@ -166,6 +182,7 @@ bool TPDataFile::Save(const PData &d, const TIBNutrition &ibn, const TISNutritio
         setError(QStringLiteral("TPDataFile.Save-[Parson]Write(FileInfo)-Error"), tx.error());
         return false;
     }
+    claim.keep();
     Name = d.FileName;
     Mk_Date = VTDbDate::parse(now);
     RegisterItem();
@@ -245,14 +262,24 @@ bool TPDataFile::ReceiveDB(TVTFile *recFolder, const ClipRecord &rec)
         return false;
     }
     const int parentCode = recFolder ? recFolder->FileCode() : ParentFile;
-    QSqlQuery q(connection()->db());
-    if (!run(q, QStringLiteral("INSERT INTO Parson (Code, Parent, Type, Mk_Date, Diary, Name) SELECT ? AS Code, ? AS Parent, "
-                               "? AS Type, ? AS Mk_Date, ? AS Diary,") + rec.Info,
-             {Code, parentCode, int(FType), VTDbDate::now(), FDiaryCd})
-        || q.numRowsAffected() != 1) {
-        setError(insertLine, q.lastError().isValid() ? q.lastError().text() : QStringLiteral("the copied person no longer exists"));
+    CodeClaim claim(this);
+    QString err;
+    int header = 0;
+    const bool written = claimCode(&err) && writeRegistryRow(
+        [&](QSqlQuery &row) {
+            if (!row.prepare(QStringLiteral("INSERT INTO Parson (Code, Parent, Type, Mk_Date, Diary, Name) SELECT ? AS Code, ? AS Parent, "
+                                            "? AS Type, ? AS Mk_Date, ? AS Diary,") + rec.Info))
+                return false;
+            for (const QVariant &b : QVariantList{Code, parentCode, int(FType), VTDbDate::now(), FDiaryCd})
+                row.addBindValue(b);
+            return true;
+        },
+        &err, &header);
+    if (!written || header != 1) {
+        setError(insertLine, written ? QStringLiteral("the copied person no longer exists") : err);
         return false;
     }
+    QSqlQuery q(connection()->db());
     if (!run(q, QStringLiteral("INSERT INTO ParsonalData (Parson, %1) SELECT ? AS Parson,").arg(kDataColumns) + rec.Data, {Code})
         || !run(q, QStringLiteral("INSERT INTO NutritionIB (Parson, Nutrition, EAR, RDA, AI, UL, DG, GoalUL) SELECT ? AS Parson,")
                        + rec.Data_s,
@@ -273,6 +300,7 @@ bool TPDataFile::ReceiveDB(TVTFile *recFolder, const ClipRecord &rec)
         setError(insertLine, tx.error());
         return false;
     }
+    claim.keep();
     Name = name;
     if (made.isValid())
         Mk_Date = made;

@@ -12,7 +12,6 @@
 #include "documents/VTSqlName.h"
 #include "documents/VTTransaction.h"
 
-#include <QCryptographicHash>
 #include <QLocale>
 #include <cmath>
 #include <utility>
@@ -172,43 +171,14 @@ bool TRyouriFile::StoredStamp(QByteArray *stamp, bool lock)
         m_lastError = QStringLiteral("the library's tables cannot be read");
         return false;
     }
-    QCryptographicHash hash(QCryptographicHash::Sha256);
-    auto add = [&hash](QSqlQuery &q) {
-        const int n = q.record().count();
-        while (q.next()) {
-            for (int i = 0; i < n; ++i) {
-                const QVariant v = q.value(i);
-                // Doubles to full precision; a NULL apart from every text.
-                const QString text = v.isNull()                        ? QStringLiteral("\\N")
-                                     : v.typeId() == QMetaType::Double ? QString::number(v.toDouble(), 'g', 17)
-                                                                       : v.toString();
-                hash.addData(text.toUtf8());
-                hash.addData(QByteArrayView("\x1f", 1));
-            }
-            hash.addData(QByteArrayView("\x1e", 1));
-        }
-        hash.addData(QByteArrayView("\x1d", 1));
-        return !q.lastError().isValid();
-    };
-    QSqlQuery q(con->db());
-    q.setForwardOnly(true);
     // Not the name and folder: this program renames and moves an open dish itself (the library
     // window), and the save writes the ones it holds.
-    q.prepare(QStringLiteral("SELECT Code, Type, Mk_Date, Ninzu, Rymemo, kijun FROM %1 WHERE Code = ?").arg(InfoTbl)
-              + (lock ? VTSqlDialect::lockRows(con->db()) : QString()));
-    q.addBindValue(Code);
-    if (!q.exec() || !add(q)) {
-        m_lastError = q.lastError().text();
-        return false;
-    }
-    q.prepare(QStringLiteral("SELECT Z_Code, PecNo, sort_no, Syoumi, Junbi, Tanni FROM %1 WHERE Ry = ? ORDER BY sort_no").arg(DataTbl));
-    q.addBindValue(Code);
-    if (!q.exec() || !add(q)) {
-        m_lastError = q.lastError().text();
-        return false;
-    }
-    *stamp = hash.result();
-    return true;
+    return storedDigest({{QStringLiteral("SELECT Code, Type, Mk_Date, Ninzu, Rymemo, kijun FROM %1 WHERE Code = ?").arg(InfoTbl)
+                              + (lock ? VTSqlDialect::lockRows(con->db()) : QString()),
+                          {Code}},
+                         {QStringLiteral("SELECT Z_Code, PecNo, sort_no, Syoumi, Junbi, Tanni FROM %1 WHERE Ry = ? ORDER BY sort_no").arg(DataTbl),
+                          {Code}}},
+                        stamp);
 }
 
 bool TRyouriFile::Save()

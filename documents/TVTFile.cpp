@@ -14,7 +14,9 @@
 #include "documents/VTDbDate.h"
 #include "documents/VTExportHeader.h"
 #include "documents/VTSqlName.h"
+#include "documents/VTTransaction.h"
 
+#include <QCryptographicHash>
 #include <QDir>
 #include <QFileInfo>
 #include <QMetaObject>
@@ -70,9 +72,22 @@ bool TVTFile::isUnsaved() const
     return FileSys && !FileSys->SerchItem(this);
 }
 
+bool TVTFile::needsClaim() const
+{
+    return isUnsaved() && !m_rowWritten;
+}
+
+bool TVTFile::moveCodeRows(int from, int to, QString *error)
+{
+    Q_UNUSED(from);
+    Q_UNUSED(to);
+    Q_UNUSED(error);
+    return true;
+}
+
 bool TVTFile::claimCode(QString *error)
 {
-    if (!isUnsaved())
+    if (!needsClaim())
         return true;
     VTConnection *con = connection();
     if (!con || !VTSqlName::isPlain(InfoTbl)) {
@@ -89,12 +104,17 @@ bool TVTFile::claimCode(QString *error)
         *error = q.lastError().text();
         return false;
     }
-    if (q.next())
-        Code = FileSys->NewCode();
+    if (!q.next())
+        return true;
+    q.finish();
+    const int next = FileSys->NewCode();
+    if (!moveCodeRows(Code, next, error))
+        return false;
+    Code = next;
     return true;
 }
 
-bool TVTFile::writeRegistryRow(const std::function<bool(QSqlQuery &)> &make, QString *failure)
+bool TVTFile::writeRegistryRow(const std::function<bool(QSqlQuery &)> &make, QString *failure, int *rowsWritten)
 {
     VTConnection *con = connection();
     if (!con) {
@@ -107,14 +127,57 @@ bool TVTFile::writeRegistryRow(const std::function<bool(QSqlQuery &)> &make, QSt
             *failure = q.lastError().text();
             return false;
         }
-        if (con->execTolerated(q))
+        if (con->execTolerated(q)) {
+            if (rowsWritten)
+                *rowsWritten = q.numRowsAffected();
             return true;
+        }
         *failure = q.lastError().text();
-        if (attempt == 3 || !isUnsaved() || !VTSqlDialect::isDuplicateKey(con->db(), q.lastError()))
+        if (attempt == 3 || !needsClaim() || !VTSqlDialect::isDuplicateKey(con->db(), q.lastError()))
             return false;
         if (!claimCode(failure))
             return false;
     }
+}
+
+bool TVTFile::storedDigest(const QList<std::pair<QString, QVariantList>> &statements, QByteArray *digest) const
+{
+    VTConnection *con = connection();
+    if (!con) {
+        m_lastError = QStringLiteral("no database connection");
+        return false;
+    }
+    QCryptographicHash hash(QCryptographicHash::Sha256);
+    for (const auto &[sql, binds] : statements) {
+        QSqlQuery q(con->db());
+        q.setForwardOnly(true);
+        q.prepare(sql);
+        for (const QVariant &b : binds)
+            q.addBindValue(b);
+        if (!q.exec()) {
+            m_lastError = q.lastError().text();
+            return false;
+        }
+        const int n = q.record().count();
+        while (q.next()) {
+            for (int i = 0; i < n; ++i) {
+                const QVariant v = q.value(i);
+                const QString text = v.isNull()                        ? QStringLiteral("\\N")
+                                     : v.typeId() == QMetaType::Double ? QString::number(v.toDouble(), 'g', 17)
+                                                                       : v.toString();
+                hash.addData(text.toUtf8());
+                hash.addData(QByteArrayView("\x1f", 1));
+            }
+            hash.addData(QByteArrayView("\x1e", 1));
+        }
+        if (q.lastError().isValid()) {
+            m_lastError = q.lastError().text();
+            return false;
+        }
+        hash.addData(QByteArrayView("\x1d", 1));
+    }
+    *digest = hash.result();
+    return true;
 }
 
 void TVTFile::setError(const QString &logLine, const QString &detail) const
@@ -150,6 +213,19 @@ bool TVTFile::setFileName(const QString &name)
         setError(logLine, QStringLiteral("the library's table cannot be written"));
         return false;
     }
+    VTTransaction tx(con);
+    if (!tx.ok()) {
+        setError(logLine, tx.error());
+        return false;
+    }
+    // A document not stored yet first makes its code its own: the rename must not reach a document
+    // another program stored under it meanwhile.
+    CodeClaim claim(this);
+    QString err;
+    if (!claimCode(&err)) {
+        setError(logLine, err);
+        return false;
+    }
     QSqlQuery q(con->db());
     q.prepare(QStringLiteral("UPDATE %1 SET Name = ? WHERE Code = ?").arg(InfoTbl));
     q.addBindValue(name);
@@ -158,20 +234,34 @@ bool TVTFile::setFileName(const QString &name)
         setError(logLine, q.lastError().text());
         return false;
     }
+    QDateTime made;
     if (q.numRowsAffected() == 0) {
-        const QDateTime now = QDateTime::currentDateTime();
-        QSqlQuery ins(con->db());
-        ins.prepare(QStringLiteral("INSERT INTO %1 (Code, Name, Mk_Date, Type, Parent) VALUES (?, ?, ?, ?, ?)").arg(InfoTbl));
-        ins.addBindValue(Code);
-        ins.addBindValue(name);
-        ins.addBindValue(VTDbDate::text(now));
-        ins.addBindValue(int(FType));
-        ins.addBindValue(ParentFile);
-        if (!ins.exec()) {
-            setError(logLine, ins.lastError().text());
+        made = QDateTime::currentDateTime();
+        const bool written = writeRegistryRow(
+            [&](QSqlQuery &ins) {
+                if (!ins.prepare(QStringLiteral("INSERT INTO %1 (Code, Name, Mk_Date, Type, Parent) VALUES (?, ?, ?, ?, ?)").arg(InfoTbl)))
+                    return false;
+                ins.addBindValue(Code);
+                ins.addBindValue(name);
+                ins.addBindValue(VTDbDate::text(made));
+                ins.addBindValue(int(FType));
+                ins.addBindValue(ParentFile);
+                return true;
+            },
+            &err);
+        if (!written) {
+            setError(logLine, err);
             return false;
         }
-        Mk_Date = now;
+    }
+    if (!tx.commit()) {
+        setError(logLine, tx.error());
+        return false;
+    }
+    claim.keep();
+    if (made.isValid()) {
+        Mk_Date = made;
+        m_rowWritten = m_rowWritten || isUnsaved();
     }
     Name = name;
     refreshForms(ObjParent);
@@ -320,24 +410,44 @@ void TVTFile::FormClose()
 bool TVTFile::Save()
 {
     VTErr::log(QStringLiteral("TVTFile-Save-Start"));
-    DeleteData();
     VTConnection *con = connection();
     if (!con || !VTSqlName::isPlain(InfoTbl)) {
         setError(QStringLiteral("TVTFile-Save-DBOpenErr!!"), QStringLiteral("the library's table cannot be opened"));
         return false;
     }
-    const QDateTime now = QDateTime::currentDateTime();
-    QSqlQuery q(con->db());
-    q.prepare(QStringLiteral("INSERT INTO %1 (Code, Name, Mk_Date, Type, Parent) VALUES (?, ?, ?, ?, ?)").arg(InfoTbl));
-    q.addBindValue(Code);
-    q.addBindValue(Name);
-    q.addBindValue(VTDbDate::text(now));
-    q.addBindValue(int(FType));
-    q.addBindValue(ParentFile);
-    if (!q.exec()) {
-        setError(QStringLiteral("TVTFile-Save-DBAppendERR!!"), q.lastError().text());
+    // The code is made this document's own before anything is deleted by it: a document another
+    // program stored under it meanwhile stays.
+    VTTransaction tx(con);
+    if (!tx.ok()) {
+        setError(QStringLiteral("TVTFile-Save-DBOpenErr!!"), tx.error());
         return false;
     }
+    CodeClaim claim(this);
+    QString err;
+    if (!claimCode(&err)) {
+        setError(QStringLiteral("TVTFile-Save-DBOpenErr!!"), err);
+        return false;
+    }
+    if (!DeleteData())
+        return false;
+    const QDateTime now = QDateTime::currentDateTime();
+    const bool written = writeRegistryRow(
+        [&](QSqlQuery &q) {
+            if (!q.prepare(QStringLiteral("INSERT INTO %1 (Code, Name, Mk_Date, Type, Parent) VALUES (?, ?, ?, ?, ?)").arg(InfoTbl)))
+                return false;
+            q.addBindValue(Code);
+            q.addBindValue(Name);
+            q.addBindValue(VTDbDate::text(now));
+            q.addBindValue(int(FType));
+            q.addBindValue(ParentFile);
+            return true;
+        },
+        &err);
+    if (!written || !tx.commit()) {
+        setError(QStringLiteral("TVTFile-Save-DBAppendERR!!"), written ? tx.error() : err);
+        return false;
+    }
+    claim.keep();
     Mk_Date = now;
     return true;
 }

@@ -12,6 +12,7 @@
 #include <QString>
 
 #include <functional>
+#include <utility>
 #include <memory>
 
 class QSqlError;
@@ -131,12 +132,44 @@ protected:
     // Call inside the transaction that writes the registry row of a document not stored yet, before
     // any of its rows are written: holds the library's lock on new codes until that transaction ends
     // and, when another program has stored a document under this one's code since it was handed
-    // out, takes the next free code. Nothing to do for a stored document.
+    // out, takes the next free code (moveCodeRows() carries its rows kept under the old one along).
+    // Nothing to do for a stored document, nor for one whose registry row this program wrote already
+    // (a rename before the first save). A caller whose transaction fails after a new code was taken
+    // puts the old one back (CodeClaim), as the rows kept under it are back there too.
     bool claimCode(QString *error);
     // Writes the registry row with the statement make() prepares and binds for the current code. For
     // a document not stored yet a duplicate code (written by a program that took no lock) is claimed
-    // afresh and the row written again, a few times at most. False with *failure set otherwise.
-    bool writeRegistryRow(const std::function<bool(QSqlQuery &)> &make, QString *failure);
+    // afresh and the row written again, a few times at most. False with *failure set otherwise;
+    // *rowsWritten (when given) gets the rows the statement wrote.
+    bool writeRegistryRow(const std::function<bool(QSqlQuery &)> &make, QString *failure, int *rowsWritten = nullptr);
+    // The rows a document keeps under its code outside the library's own tables (an editor's work
+    // rows), moved to the code claimCode() takes instead; inside the claiming transaction.
+    virtual bool moveCodeRows(int from, int to, QString *error);
+    // The document's code as it was when made, put back at the end of the scope unless kept (the
+    // transaction that claimed another one was rolled back).
+    class CodeClaim
+    {
+    public:
+        explicit CodeClaim(TVTFile *file) : m_file(file), m_code(file->Code) {}
+        ~CodeClaim()
+        {
+            if (!m_kept)
+                m_file->Code = m_code;
+        }
+        CodeClaim(const CodeClaim &) = delete;
+        CodeClaim &operator=(const CodeClaim &) = delete;
+        void keep() { m_kept = true; }
+
+    private:
+        TVTFile *m_file;
+        int m_code;
+        bool m_kept = false;
+    };
+    // What the statements (each with its bound values) read of a stored document, reduced to a
+    // SHA-256 digest: every value as text (doubles to full precision, NULL apart from every text),
+    // rows and statements delimited. A "changed since opened" check compares two of them. False with
+    // lastError() when a statement fails.
+    [[nodiscard]] bool storedDigest(const QList<std::pair<QString, QVariantList>> &statements, QByteArray *digest) const;
     void setError(const QString &logLine, const QString &detail) const;
     void refreshForms(TVTFile *chgRoot) const;
 
@@ -159,6 +192,11 @@ protected:
     mutable QString m_lastError;
 
 private:
+    bool needsClaim() const;
+
+    // The registry row of this unsaved document was written by this program (a rename): its code is
+    // its own.
+    bool m_rowWritten = false;
     friend class TVTFileList;
     // The lists whose entries hold this document, once per entry.
     QList<TVTFileList *> referers;

@@ -3,6 +3,7 @@
 #include "core/VTConnection.h"
 #include "core/VTErr.h"
 #include "core/VTSqlDialect.h"
+#include "core/VTTestKill.h"
 #include "documents/ClipRecord.h"
 #include "documents/VTDbDate.h"
 #include "documents/VTSqlName.h"
@@ -104,6 +105,7 @@ int TVTFiles::NewCode()
     int c = kFirstCode;
     while (used.contains(c))
         ++c;
+    VTTestKill::at("new-code");
     return c;
 }
 

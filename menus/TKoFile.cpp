@@ -4,6 +4,7 @@
 #include "calculation/TCalcTable.h"
 #include "core/VTConnection.h"
 #include "core/VTErr.h"
+#include "core/VTSqlDialect.h"
 #include "dishes/AmountRules.h"
 #include "documents/ClipRecord.h"
 #include "documents/VTCatalogue.h"
@@ -18,6 +19,7 @@
 #include <QSqlQuery>
 
 #include <limits>
+#include <utility>
 
 namespace {
 
@@ -137,6 +139,21 @@ bool TKoFile::DeleteData()
     return true;
 }
 
+bool TKoFile::moveCodeRows(int from, int to, QString *error)
+{
+    // The work rows of a menu not stored yet: what its editor has put into it so far.
+    if (isFolderLike())
+        return true;
+    QSqlQuery q(connection()->db());
+    for (const QString &t : {WorkTbl(), WorkTbl_s()}) {
+        if (!run(q, QStringLiteral("UPDATE %1 SET Ko = ? WHERE Ko = ?").arg(t), {to, from})) {
+            *error = q.lastError().text();
+            return false;
+        }
+    }
+    return true;
+}
+
 bool TKoFile::DeleteForWorks()
 {
     const QString cmdLine = QStringLiteral("TKoFile.DeleteForWorks-ADOCommandCreate ERR!");
@@ -231,8 +248,33 @@ bool TKoFile::prepareWorks()
     return ReloadWorks();
 }
 
+bool TKoFile::StoredStamp(QByteArray *stamp, bool lock)
+{
+    if (!connection() || !tablesPlain()) {
+        m_lastError = QStringLiteral("the library's tables cannot be read");
+        return false;
+    }
+    // Not the name and folder: this program renames and moves an open menu itself (the library
+    // window), and the save writes the ones it holds.
+    return storedDigest({{QStringLiteral("SELECT Code, Type, Mk_Date FROM %1 WHERE Code = ?").arg(InfoTbl)
+                              + (lock ? VTSqlDialect::lockRows(connection()->db()) : QString()),
+                          {Code}},
+                         {QStringLiteral("SELECT %1 FROM %2 WHERE Ko = ? ORDER BY Meal, sort_no, Code").arg(dishColumns(), DataTbl), {Code}},
+                         {QStringLiteral("SELECT %1 FROM %2 WHERE Ko = ? ORDER BY Meal, Ry, sort_no, Z_code").arg(kLineColumns, DataTbl_s),
+                          {Code}}},
+                        stamp);
+}
+
 bool TKoFile::OpenWorks(QObject *owner)
 {
+    // Taken before the work rows are read: a change landing in between is seen at the save, never
+    // missed. Without a stamp the saves are not guarded; the work rows' own read reports a broken
+    // connection.
+    m_openStamp.clear();
+    m_changedByOthers = false;
+    m_overwrite = false;
+    if (keepsStamp() && !StoredStamp(&m_openStamp, false))
+        m_openStamp.clear();
     if (!ReloadWorks())
         return false;
     pEdited = false;
@@ -266,6 +308,32 @@ bool TKoFile::Save()
         setError(dataSetLine, tx.error());
         return false;
     }
+    // The editor's menu as stored when it opened: another program's save since then is not
+    // overwritten unasked. A new menu has nothing to compare (its code is claimed below).
+    const bool stamped = Opend && keepsStamp() && !m_openStamp.isEmpty();
+    const bool guarded = stamped && !isUnsaved();
+    const bool overwrite = std::exchange(m_overwrite, false);
+    m_changedByOthers = false;
+    if (guarded && !overwrite) {
+        QByteArray stored;
+        if (!StoredStamp(&stored, true)) {
+            setError(writeHeader, m_lastError);
+            return false;
+        }
+        if (stored != m_openStamp) {
+            m_changedByOthers = true;
+            m_lastError = QStringLiteral("%1 was changed by another program after it was opened here").arg(Name);
+            return false;
+        }
+    }
+    // A new menu makes its code its own before anything is deleted by it: a menu another program
+    // stored under that code meanwhile stays, and this one takes the next free code.
+    CodeClaim claim(this);
+    QString err;
+    if (!claimCode(&err)) {
+        setError(writeHeader, err);
+        return false;
+    }
     QSqlQuery q(connection()->db());
     if (!run(q, QStringLiteral("DELETE FROM %1 WHERE Code = ?").arg(InfoTbl), {Code})
         || !run(q, QStringLiteral("DELETE FROM %1 WHERE Ko = ?").arg(DataTbl_s), {Code})
@@ -274,9 +342,17 @@ bool TKoFile::Save()
         return false;
     }
     const QDateTime now = QDateTime::currentDateTime();
-    if (!run(q, QStringLiteral("INSERT INTO %1 (Code, Name, Mk_Date, Type, Parent) VALUES (?, ?, ?, ?, ?)").arg(InfoTbl),
-             {Code, Name, VTDbDate::text(now), int(FType), ParentFile})) {
-        setError(writeHeader, q.lastError().text());
+    const bool written = writeRegistryRow(
+        [&](QSqlQuery &row) {
+            if (!row.prepare(QStringLiteral("INSERT INTO %1 (Code, Name, Mk_Date, Type, Parent) VALUES (?, ?, ?, ?, ?)").arg(InfoTbl)))
+                return false;
+            for (const QVariant &b : QVariantList{Code, Name, VTDbDate::text(now), int(FType), ParentFile})
+                row.addBindValue(b);
+            return true;
+        },
+        &err);
+    if (!written) {
+        setError(writeHeader, err);
         return false;
     }
     const QString cols = dishColumns();
@@ -286,10 +362,19 @@ bool TKoFile::Save()
         setError(copyLine, q.lastError().text());
         return false;
     }
+    // What this save stored is what the next one compares with.
+    QByteArray stamp;
+    if (stamped && !StoredStamp(&stamp, false)) {
+        setError(copyLine, m_lastError);
+        return false;
+    }
     if (!tx.commit()) {
         setError(copyLine, tx.error());
         return false;
     }
+    claim.keep();
+    if (stamped)
+        m_openStamp = stamp;
     Mk_Date = VTDbDate::parse(VTDbDate::text(now));
     pEdited = false;
     RegisterItem();
@@ -317,14 +402,25 @@ bool TKoFile::ReceiveDB(TVTFile *recFolder, const ClipRecord &rec)
         return false;
     }
     const int parentCode = recFolder ? recFolder->FileCode() : ParentFile;
-    QSqlQuery q(connection()->db());
-    if (!run(q, QStringLiteral("INSERT INTO %1 (Code, Parent, Type, Mk_Date, Name) SELECT ? AS Code, ? AS Parent, ? AS Type, "
-                               "? AS Mk_Date,").arg(InfoTbl) + rec.Info,
-             {Code, parentCode, int(FType), VTDbDate::now()}))
-        return failInsert(q.lastError().text());
+    CodeClaim claim(this);
+    QString err;
+    int header = 0;
+    const bool written = claimCode(&err) && writeRegistryRow(
+        [&](QSqlQuery &row) {
+            if (!row.prepare(QStringLiteral("INSERT INTO %1 (Code, Parent, Type, Mk_Date, Name) SELECT ? AS Code, ? AS Parent, ? AS Type, "
+                                            "? AS Mk_Date,").arg(InfoTbl) + rec.Info))
+                return false;
+            for (const QVariant &b : QVariantList{Code, parentCode, int(FType), VTDbDate::now()})
+                row.addBindValue(b);
+            return true;
+        },
+        &err, &header);
+    if (!written)
+        return failInsert(err);
     // A source deleted since it was copied yields no header: nothing would be pasted but an empty menu.
-    if (q.numRowsAffected() != 1)
+    if (header != 1)
         return failInsert(QStringLiteral("the copied menu no longer exists"));
+    QSqlQuery q(connection()->db());
     if (!run(q, QStringLiteral("INSERT INTO %1 (%2) SELECT ? AS Ko,").arg(DataTbl, dishColumns()) + rec.Data, {Code})
         || !run(q, QStringLiteral("INSERT INTO %1 (%2) SELECT ? AS Ko,").arg(DataTbl_s, kLineColumns) + rec.Data_s, {Code}))
         return failInsert(q.lastError().text());
@@ -347,6 +443,7 @@ bool TKoFile::ReceiveDB(TVTFile *recFolder, const ClipRecord &rec)
         failInsert(tx.error());
         return false;
     }
+    claim.keep();
     if (d.isValid())
         Mk_Date = d;
     ParentFile = parentCode;

@@ -37,6 +37,16 @@ public:
     // cannot be loaded is not marked open (lastError() says why): saving it would store empty or
     // stale work rows over it.
     [[nodiscard]] bool OpenWorks(QObject *owner);
+    // Another program changed the stored menu after it was opened here: a save of the menu open in an
+    // editor then stores nothing and returns false with ChangedByOthers() true. The comparison runs
+    // inside the save's transaction (on a server the menu's row is locked for it).
+    bool ChangedByOthers() const { return m_changedByOthers; }
+    // The next save writes over the other program's change (the user said so).
+    void OverwriteOthers() { m_overwrite = true; }
+    // What is stored of the menu (registry row but name and folder, its dishes and their lines)
+    // reduced to a digest; a menu not stored has its own. lock: on a server, lock the registry row
+    // until the transaction ends.
+    [[nodiscard]] bool StoredStamp(QByteArray *stamp, bool lock);
     // OpenWorks, for callers that look at Editing() afterwards.
     void Open(QObject *owner) override;
     // Replaces the stored menu with the work rows (header row dated now), then clears pEdited and
@@ -70,6 +80,7 @@ protected:
     // Reloads the work rows unless the menu is open or edited (unsaved edits survive).
     bool prepareWorks();
     bool tablesPlain() const;
+    bool moveCodeRows(int from, int to, QString *error) override;
     // Appends the ingredient records (tag zaiTag) and their unit records (tag tanTag) of the
     // ingredients the subquery usedPecNos yields (bound with binds).
     bool writeIngredients(QByteArray &out, const QString &usedPecNos, const QVariantList &binds, char zaiTag, char tanTag);
@@ -81,7 +92,13 @@ protected:
     virtual bool buildExport(QByteArray &out);
 
 private:
+    // Only the library's own menus are compared (a diary's day keeps its rows elsewhere).
+    bool keepsStamp() const { return InfoTbl == QStringLiteral("Ko_Lib"); }
     bool deleteWorkRows(const QString &failLine);
     // The stored dishes and their lines copied into the work tables (inside the caller's unit).
     bool copyToWorks();
+
+    QByteArray m_openStamp;
+    bool m_changedByOthers = false;
+    bool m_overwrite = false;
 };

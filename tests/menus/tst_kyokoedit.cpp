@@ -68,6 +68,8 @@ private slots:
     void totalsSumVisibleNutrients();
     void saveUnderNameAndFailedSaveKeepsMark();
     void closeWithoutSavingDropsChanges();
+    void saveOverAnotherProgramsChange_data();
+    void saveOverAnotherProgramsChange();
 };
 
 void TestKyoKoEdit::actionFlags_data()
@@ -306,6 +308,70 @@ void TestKyoKoEdit::closeWithoutSavingDropsChanges()
     TKyoKoEditSession again(set);
     QVERIFY(again.Open());
     QCOMPARE(again.FoodList().size(), 1);
+}
+
+void TestKyoKoEdit::saveOverAnotherProgramsChange_data()
+{
+    QTest::addColumn<QString>("change");
+    QTest::addColumn<bool>("refused");
+    QTest::addColumn<bool>("overwrite");
+    // What another program stores while the set menu is open here, and the user's answer.
+    const QString line = QStringLiteral("UPDATE Ko_Lib_Ry_s SET Syoumi = Syoumi + 1 WHERE Ko = %1 AND sort_no = 0");
+    QTest::newRow("a line, kept") << line << true << false;
+    QTest::newRow("a line, overwritten") << line << true << true;
+    QTest::newRow("a food removed") << QStringLiteral("DELETE FROM Ko_Lib_Ry WHERE Ko = %1 AND sort_no = 1") << true << true;
+    QTest::newRow("servings of a food") << QStringLiteral("UPDATE Ko_Lib_Ry SET Ninzu = 9 WHERE Ko = %1") << true << false;
+    QTest::newRow("saved again unchanged") << QStringLiteral("UPDATE Ko_Lib SET Mk_Date = '2031-01-02 03:04:05' WHERE Code = %1")
+                                           << true << true;
+    QTest::newRow("deleted") << QStringLiteral("DELETE FROM Ko_Lib WHERE Code = %1") << true << false;
+    // Name and folder are this program's own to change while the set menu is open (the library window).
+    QTest::newRow("renamed") << QStringLiteral("UPDATE Ko_Lib SET Name = '別名' WHERE Code = %1") << false << false;
+    QTest::newRow("nothing") << QString() << false << false;
+}
+
+void TestKyoKoEdit::saveOverAnotherProgramsChange()
+{
+    QFETCH(QString, change);
+    QFETCH(bool, refused);
+    QFETCH(bool, overwrite);
+    SetMenuSession s;
+    TKyoRyouriFile *a = s.newFood(QStringLiteral("A"), {s.line(1, 10), s.line(2, 20)});
+    TKyoRyouriFile *b = s.newFood(QStringLiteral("B"), {s.line(3, 30)});
+    TKyoKoFile *set = setMenuOf(s, QStringLiteral("定食"), {a, b});
+    const int code = set->FileCode();
+    TKyoKoEditSession session(set);
+    QVERIFY(session.Open());
+    SetMenuSession::paste(*session.Foods(), *b);
+    const QStringList mine = s.work(code);
+
+    // Another program's connection writes the stored set menu.
+    if (!change.isEmpty()) {
+        QString err;
+        const std::unique_ptr<VTConnection> other = s.app()->OpenConnection(false, &err);
+        QVERIFY2(other, qPrintable(err));
+        QVERIFY2(other->exec(change.arg(code), &err), qPrintable(err));
+    }
+    const QStringList theirs = s.stored(code);
+    QCOMPARE(!session.Save(QStringLiteral("定食")), refused);
+    QCOMPARE(set->ChangedByOthers(), refused);
+    if (refused) {
+        // Nothing written: the other program's version stands, the edits stay unsaved.
+        QVERIFY(set->lastError().contains(QStringLiteral("another program")));
+        QCOMPARE(s.stored(code), theirs);
+        QVERIFY(session.Edited());
+        QCOMPARE(s.work(code), mine);
+        if (!overwrite)
+            return;
+        set->OverwriteOthers();
+        QVERIFY2(session.Save(QStringLiteral("定食")), qPrintable(session.lastError()));
+    }
+    // What the editor held is stored: three foods, the lines as they were in the work rows.
+    QCOMPARE(s.scalar(QStringLiteral("SELECT count(*) FROM Ko_Lib_Ry WHERE Ko = ?"), {code}).toInt(), 3);
+    QCOMPARE(s.stored(code).mid(1), mine);
+    // What was saved is the new reference: saving again asks nothing.
+    SetMenuSession::paste(*session.Foods(), *a);
+    QVERIFY2(session.Save(QStringLiteral("定食")), qPrintable(session.lastError()));
+    QVERIFY(!set->ChangedByOthers());
 }
 
 QTEST_GUILESS_MAIN(TestKyoKoEdit)

@@ -6,6 +6,10 @@
 #include "pg/PgTestSupport.h"
 
 #include "core/VTConnection.h"
+#include "menus/TKyoKoEditSession.h"
+#include "menus/TKyoKoFile.h"
+#include "menus/TKyoKoFiles.h"
+#include "menus/TKyoKoRyouriFile.h"
 
 #include <QDir>
 #include <QFile>
@@ -57,6 +61,9 @@ private slots:
     void foodlibCommandsGiveTheSameResults();
     void twoMachinesAddAndImportAtOnce();
     void writersWaitForAnImportInProgress();
+    void newDocumentsOfTwoMachinesAtOnce_data();
+    void newDocumentsOfTwoMachinesAtOnce();
+    void setMenuSavedOverAnotherMachinesChange();
     void recordNumbersStayAboveTheMaster();
     void viewsListRowsInTheOrderTheyWereAdded_data();
     void viewsListRowsInTheOrderTheyWereAdded();
@@ -364,6 +371,126 @@ void TestPgWriters::writersWaitForAnImportInProgress()
     QCOMPARE(tableRows(server.db(), QStringLiteral("vtr.Ry_Lib WHERE Code >= 18"), {QStringLiteral("Code"), QStringLiteral("Name")}),
              (QStringList{QStringLiteral("18|outsider"), QStringLiteral("19|後から")}));
     QCOMPARE(tableRows(server.db(), QStringLiteral("vtr.Ry_Lib_s WHERE Ry >= 18"), {QStringLiteral("Ry")}), QStringList{QStringLiteral("19")});
+}
+
+void TestPgWriters::newDocumentsOfTwoMachinesAtOnce_data()
+{
+    QTest::addColumn<QStringList>("command");
+    QTest::addColumn<QString>("registry");
+    // The first machine has picked the code of its new document (held there) when the second stores
+    // one under the same code; a person's first code is its diary's.
+    QTest::newRow("set menu") << QStringList{QStringLiteral("setlib"), QStringLiteral("new")} << QStringLiteral("vtk.Ko_Lib");
+    QTest::newRow("menu") << QStringList{QStringLiteral("menu"), QStringLiteral("new")} << QStringLiteral("vtk.Ko_Lib");
+    QTest::newRow("person") << QStringList{QStringLiteral("person"), QStringLiteral("new")} << QStringLiteral("vtc.Diary");
+}
+
+void TestPgWriters::newDocumentsOfTwoMachinesAtOnce()
+{
+    QFETCH(QStringList, command);
+    QFETCH(QString, registry);
+    TestDatabase tdb(QStringLiteral("t_newdocs"), true);
+    QVERIFY(tdb.ok());
+    Pg server(QStringLiteral("t_newdocs"));
+    const QString vortana = QCoreApplication::applicationDirPath() + QStringLiteral("/vortana");
+    auto machine = [&](const QString &name, const QStringList &args) {
+        auto p = std::make_unique<QProcess>();
+        p->setProgram(vortana);
+        p->setArguments(QStringList{QStringLiteral("--data"), m_tmp.path() + QStringLiteral("/newdocs-") + name, QStringLiteral("--server"),
+                                    tdb.conninfo(), QStringLiteral("--json")}
+                        + args);
+        return p;
+    };
+    auto first = machine(QStringLiteral("1"), command + QStringList{QStringLiteral("一台目")});
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("VORTANA_TEST_HOLD_AT"), QStringLiteral("new-code"));
+    first->setProcessEnvironment(env);
+    first->start();
+    QVERIFY(first->waitForReadyRead(120000));
+    QVERIFY(first->readLine().startsWith("held new-code"));
+
+    // Meanwhile the second machine stores two: the first under the code the first machine holds.
+    for (const QString &name : {QStringLiteral("二台目a"), QStringLiteral("二台目b")}) {
+        auto second = machine(QStringLiteral("2"), command + QStringList{name});
+        second->start();
+        const CliResult r = finishCli(*second);
+        QVERIFY2(r.exitCode == 0, r.err.constData());
+    }
+    first->closeWriteChannel();
+    const CliResult r = finishCli(*first);
+    QVERIFY2(r.exitCode == 0, r.err.constData());
+
+    // Each document once, under a code of its own, with its own rows.
+    const QStringList names = tableRows(server.db(), registry + QStringLiteral(" WHERE Type NOT IN (0, 1)"), {QStringLiteral("Name")});
+    QCOMPARE(names.size(), 3);
+    QCOMPARE(QSet<QString>(names.cbegin(), names.cend()).size(), 3);
+    if (command.first() == QStringLiteral("person")) {
+        QCOMPARE(tableRows(server.db(), QStringLiteral("vtc.Parson"), {QStringLiteral("Name")}),
+                 (QStringList{QStringLiteral("一台目"), QStringLiteral("二台目a"), QStringLiteral("二台目b")}));
+        // Each person's values and diary are its own.
+        QCOMPARE(tableRows(server.db(), QStringLiteral("vtc.Parson P JOIN vtc.ParsonalData D ON D.Parson = P.Code JOIN vtc.Diary Y ON Y.Code = P.Diary"),
+                           {QStringLiteral("P.Name"), QStringLiteral("Y.Name")}),
+                 (QStringList{QStringLiteral("一台目|一台目"), QStringLiteral("二台目a|二台目a"), QStringLiteral("二台目b|二台目b")}));
+    } else {
+        QCOMPARE(names, (QStringList{QStringLiteral("一台目"), QStringLiteral("二台目a"), QStringLiteral("二台目b")}));
+    }
+}
+
+void TestPgWriters::setMenuSavedOverAnotherMachinesChange()
+{
+    TestDatabase tdb(QStringLiteral("t_setcheck"), true);
+    QVERIFY(tdb.ok());
+    const QString log = m_tmp.path() + QStringLiteral("/setcheck-log");
+    CliResult r = onServer(tdb.conninfo(), log, {QStringLiteral("foodlib"), QStringLiteral("new"), QStringLiteral("煮物"),
+                                                 QStringLiteral("--line"), QStringLiteral("01088:100")});
+    QVERIFY2(r.exitCode == 0, r.err.constData());
+    const QString food = QString::number(r.json().object().value(QStringLiteral("Code")).toInt());
+    r = onServer(tdb.conninfo(), log, {QStringLiteral("setlib"), QStringLiteral("new"), QStringLiteral("定食")});
+    QVERIFY2(r.exitCode == 0, r.err.constData());
+    const int code = r.json().object().value(QStringLiteral("Code")).toInt();
+    r = onServer(tdb.conninfo(), log, {QStringLiteral("setlib"), QStringLiteral("add"), QString::number(code), food, food});
+    QVERIFY2(r.exitCode == 0, r.err.constData());
+
+    Pg server(QStringLiteral("t_setcheck"));
+    const QStringList foods = tableRows(server.db(), QStringLiteral("vtk.Ko_Lib_Ry WHERE Ko = %1").arg(code), {QStringLiteral("Code")});
+    QCOMPARE(foods.size(), 2);
+
+    // This machine opens the set menu in its editor's session.
+    VTConnection::Options o;
+    o.createViews = true;
+    QString err;
+    const auto con = VTConnection::openServer(tdb.conninfo(), o, &err);
+    QVERIFY2(con, qPrintable(err));
+    TKyoKoFiles lib(con.get(), QString(), QStringLiteral("Ko_LibTree"), QStringLiteral("Ko_Lib"));
+    QVERIFY2(lib.LoadLibrary(), qPrintable(lib.lastError()));
+    TKyoKoFile *set = lib.GetSetMenu(code);
+    QVERIFY(set);
+    TKyoKoEditSession session(set);
+    QVERIFY2(session.Open(), qPrintable(session.lastError()));
+    QVERIFY(session.MoveDown(session.FoodList().first()));
+
+    // The other machine scales a food of the same set menu and stores it.
+    r = onServer(tdb.conninfo(), log, {QStringLiteral("setlib"), QStringLiteral("scale"), QString::number(code), QStringLiteral("0"),
+                                       QStringLiteral("50")});
+    QVERIFY2(r.exitCode == 0, r.err.constData());
+    const QString lines = QStringLiteral("vtk.Ko_Lib_Ry_s WHERE Ko = %1").arg(code);
+    const QStringList theirs = tableRows(server.db(), lines, {QStringLiteral("Ry"), QStringLiteral("Syoumi")});
+    QCOMPARE(theirs, (QStringList{foods[0] + QStringLiteral("|50"), foods[1] + QStringLiteral("|100")}));
+
+    // Refused, nothing written; told to overwrite, this machine's set menu is stored.
+    QVERIFY(!session.Save(QStringLiteral("定食")));
+    QVERIFY(set->ChangedByOthers());
+    QCOMPARE(tableRows(server.db(), lines, {QStringLiteral("Ry"), QStringLiteral("Syoumi")}), theirs);
+    set->OverwriteOthers();
+    QVERIFY2(session.Save(QStringLiteral("定食")), qPrintable(session.lastError()));
+    QCOMPARE(tableRows(server.db(), lines, {QStringLiteral("Ry"), QStringLiteral("Syoumi")}),
+             (QStringList{foods[0] + QStringLiteral("|100"), foods[1] + QStringLiteral("|100")}));
+    // In this machine's order: the first food moved down.
+    QStringList order;
+    for (const QString &row : tableRows(server.db(), QStringLiteral("vtk.Ko_Lib_Ry WHERE Ko = %1").arg(code),
+                                        {QStringLiteral("sort_no"), QStringLiteral("Code")}))
+        order.append(row.section(u'|', 1));
+    QCOMPARE(order, (QStringList{foods[1], foods[0]}));
+    session.Close(false);
 }
 
 void TestPgWriters::recordNumbersStayAboveTheMaster()

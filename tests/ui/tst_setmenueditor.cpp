@@ -206,6 +206,8 @@ private slots:
     void folderTreeAskedForLateKeepsTheList();
     void cancelledNameKeepsUnsavedMark();
     void saveAndReopenGivesSameSetMenu();
+    void saveOverAnotherProgramsChangeAsks_data();
+    void saveOverAnotherProgramsChangeAsks();
     void libraryOpensOneEditorPerSetMenu();
     void failedLoadOpensNothing();
     void failuresAreShown();
@@ -488,6 +490,56 @@ void TestSetMenuEditor::saveAndReopenGivesSameSetMenu()
         QCOMPARE(lines.size(), net.size());
         for (qsizetype l = 0; l < lines.size(); ++l)
             QCOMPARE(lines[l].toObject().value(QStringLiteral("Syoumi")).toDouble(), net[l]);
+    }
+}
+
+void TestSetMenuEditor::saveOverAnotherProgramsChangeAsks_data()
+{
+    QTest::addColumn<bool>("overwrite");
+    QTest::newRow("no keeps the other's version") << false;
+    QTest::newRow("yes stores this one") << true;
+}
+
+void TestSetMenuEditor::saveOverAnotherProgramsChangeAsks()
+{
+    QFETCH(bool, overwrite);
+    Fixture f;
+    f.open();
+    f.select({2});
+    f.editor->editAction(E::eaUp)->trigger();
+    const int code = f.set->FileCode();
+    const QStringList work = f.s.work(code);
+    {
+        // Another program stores a change of a line meanwhile, on a connection of its own.
+        QString err;
+        const std::unique_ptr<VTConnection> other = f.s.app()->OpenConnection(false, &err);
+        QVERIFY2(other, qPrintable(err));
+        QVERIFY2(other->exec(QStringLiteral("UPDATE Ko_Lib_Ry_s SET Syoumi = 77 WHERE Ko = %1").arg(code), &err), qPrintable(err));
+    }
+    const QStringList theirs = f.s.stored(code);
+
+    MessageBoxAnswerer answers({QMessageBox::Yes, overwrite ? QMessageBox::Yes : QMessageBox::No});
+    whenShown<TInputName>([](TInputName *d) {
+        d->nameEdit()->setText(QStringLiteral("昼食Aセット"));
+        QTest::mouseClick(d->okButton(), Qt::LeftButton);
+    });
+    f.editor->editAction(E::eaSave)->trigger();
+    QTRY_VERIFY(answers.done());
+    QCOMPARE(answers.texts.value(1), QStringLiteral("\"昼食Aセット\"は開いた後に他の利用者が変更しています。\r上書きして保存しますか？"));
+    // No leaves the other program's set menu stored and the edits in the window, unsaved.
+    QCOMPARE(f.editor->session()->Edited(), !overwrite);
+    QCOMPARE(f.s.stored(code), overwrite ? f.s.stored(code).mid(0, 1) + work : theirs);
+    QCOMPARE(f.s.work(code), work);
+    if (overwrite) {
+        // What this save stored is the new reference: the next save asks only the usual question.
+        f.select({0});
+        f.editor->editAction(E::eaDown)->trigger();
+        MessageBoxAnswerer once({QMessageBox::Yes});
+        whenShown<TInputName>([](TInputName *d) { QTest::mouseClick(d->okButton(), Qt::LeftButton); });
+        f.editor->editAction(E::eaSave)->trigger();
+        QTRY_VERIFY(once.done());
+        QCOMPARE(once.texts.size(), 1);
+        QVERIFY(!f.editor->session()->Edited());
     }
 }
 

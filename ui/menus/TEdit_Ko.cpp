@@ -20,6 +20,7 @@
 #include "ui/core/VTCaption.h"
 #include "ui/core/VTMessageBox.h"
 #include "ui/dishes/TKyoEditRyouri.h"
+#include "ui/dishes/TEditRyouri.h"
 #include "ui/documents/TInputName.h"
 #include "ui/documents/TVTFileView.h"
 #include "ui/menus/TchgQuantity.h"
@@ -391,7 +392,17 @@ bool TEdit_Ko::saveNamed()
     // Cancelled: nothing was stored, so the changes stay marked unsaved.
     if (names.exec() != VTCommon::mrOK)
         return false;
-    if (!m_session->Save(names.fileName())) {
+    bool stored = m_session->Save(names.fileName());
+    if (!stored && set->ChangedByOthers()) {
+        // No keeps the other program's version as it is stored; the edits stay in the window.
+        if (VTMessageBox::confirmation(TEditRyouri::changedByOthersQuestion(set->FileName()), VTMessageBox::YesNo, VTCommon::mrNo,
+                                       this)
+            != VTCommon::mrYes)
+            return false;
+        set->OverwriteOthers();
+        stored = m_session->Save(names.fileName());
+    }
+    if (!stored) {
         showError(QStringLiteral("セットメニューを保存できませんでした。\r") + m_session->lastError());
         return false;
     }
