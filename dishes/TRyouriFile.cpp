@@ -211,8 +211,9 @@ bool TRyouriFile::saveRows(const TRyData &lines, const QString &servingsText, co
         return false;
     }
     // The editor's dish as stored when it opened: another program's save since then is not
-    // overwritten unasked.
-    const bool guarded = Opend && !m_openStamp.isEmpty();
+    // overwritten unasked. A new dish has nothing to compare: a dish another program stored under
+    // its code meanwhile is not this one, and the claim below gives this one the next free code.
+    const bool guarded = Opend && !m_openStamp.isEmpty() && !isUnsaved();
     const bool overwrite = std::exchange(m_overwrite, false);
     m_changedByOthers = false;
     if (guarded && !overwrite) {

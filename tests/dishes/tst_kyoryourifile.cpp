@@ -95,6 +95,7 @@ private slots:
     void reloadTakesAnotherProgramsChanges();
     void saveOverAnotherProgramsChange_data();
     void saveOverAnotherProgramsChange();
+    void newFoodKeepsAnotherProgramsFoodUnderItsCode();
 };
 
 void TestKyoRyouriFile::saveRenumbersAndReplaces()
@@ -567,6 +568,41 @@ void TestKyoRyouriFile::saveOverAnotherProgramsChange()
     mine.Get(0)->Syoumi = 61;
     QVERIFY2(food->SaveLines(mine, QStringLiteral("3"), QStringLiteral("100")), qPrintable(food->lastError()));
     QVERIFY(!food->ChangedByOthers());
+    food->EditData = nullptr;
+    food->Close();
+}
+
+// A new food opened in its editor, while another program stores a food of its own under the code the
+// new one was given: the first save asks nothing (there was nothing stored to be changed) and takes
+// the next free code, leaving the other food as it is.
+void TestKyoRyouriFile::newFoodKeepsAnotherProgramsFoodUnderItsCode()
+{
+    FoodLibSession s;
+    auto *food = dynamic_cast<TKyoRyouriFile *>(s.lib()->CreateNewItem(s.lib()->Root()));
+    QVERIFY(food);
+    const int given = food->FileCode();
+    TRyData mine;
+    QObject editor;
+    food->EditData = &mine;
+    food->TVTFile::Open(&editor);
+    food->TakeOpenStamp();
+    mine.Add(s.line(1, 100));
+    {
+        OtherProgram other(s);
+        auto *theirs = dynamic_cast<TKyoRyouriFile *>(other.lib->CreateNewItem(other.lib->Root()));
+        QCOMPARE(theirs->FileCode(), given);
+        theirs->AssignName(QStringLiteral("他の"));
+        TRyData lines;
+        lines.Add(s.line(2, 30));
+        QVERIFY2(theirs->SaveLines(lines, QStringLiteral("1"), QStringLiteral("100")), qPrintable(theirs->lastError()));
+    }
+    const QString theirs = storedFood(s, given);
+    food->AssignName(QStringLiteral("自分の"));
+    QVERIFY2(food->SaveLines(mine, QStringLiteral("1"), QStringLiteral("100")), qPrintable(food->lastError()));
+    QVERIFY(!food->ChangedByOthers());
+    QVERIFY(food->FileCode() > given);
+    QCOMPARE(storedFood(s, given), theirs);
+    QCOMPARE(storedLines(s, food->FileCode()).section(u'|', 1, 1), QStringLiteral("01001"));
     food->EditData = nullptr;
     food->Close();
 }
