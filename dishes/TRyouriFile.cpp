@@ -213,7 +213,8 @@ bool TRyouriFile::saveRows(const TRyData &lines, const QString &servingsText, co
     // The editor's dish as stored when it opened: another program's save since then is not
     // overwritten unasked. A new dish has nothing to compare: a dish another program stored under
     // its code meanwhile is not this one, and the claim below gives this one the next free code.
-    const bool guarded = Opend && !m_openStamp.isEmpty() && !isUnsaved();
+    const bool stamped = Opend && !m_openStamp.isEmpty();
+    const bool guarded = stamped && !isUnsaved();
     const bool overwrite = std::exchange(m_overwrite, false);
     m_changedByOthers = false;
     if (guarded && !overwrite) {
@@ -306,7 +307,7 @@ bool TRyouriFile::saveRows(const TRyData &lines, const QString &servingsText, co
     }
     // What this save stored is what the next one compares with.
     QByteArray stamp;
-    if (guarded && !StoredStamp(&stamp, false)) {
+    if (stamped && !StoredStamp(&stamp, false)) {
         setError(writeHeader, m_lastError);
         return false;
     }
@@ -314,7 +315,7 @@ bool TRyouriFile::saveRows(const TRyData &lines, const QString &servingsText, co
         setError(writeHeader, tx.error());
         return false;
     }
-    if (guarded)
+    if (stamped)
         m_openStamp = stamp;
     Mk_Date = now;
     Ninzu = servings;

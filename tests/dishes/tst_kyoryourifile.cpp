@@ -603,6 +603,10 @@ void TestKyoRyouriFile::newFoodKeepsAnotherProgramsFoodUnderItsCode()
     QVERIFY(food->FileCode() > given);
     QCOMPARE(storedFood(s, given), theirs);
     QCOMPARE(storedLines(s, food->FileCode()).section(u'|', 1, 1), QStringLiteral("01001"));
+    // What the first save stored is what the next one compares with: saving again asks nothing.
+    mine.Get(0)->Syoumi = 80;
+    QVERIFY2(food->SaveLines(mine, QStringLiteral("1"), QStringLiteral("100")), qPrintable(food->lastError()));
+    QVERIFY(!food->ChangedByOthers());
     food->EditData = nullptr;
     food->Close();
 }
