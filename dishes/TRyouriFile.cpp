@@ -156,12 +156,11 @@ void TRyouriFile::Open(QObject *owner)
 
 void TRyouriFile::TakeOpenStamp()
 {
-    m_openStamp.clear();
-    m_changedByOthers = false;
-    m_overwrite = false;
     // Without a stamp the saves are not guarded; the lines' own read reports a broken connection.
-    if (InfoTbl == QStringLiteral("Ry_Lib") && DataTbl == QStringLiteral("Ry_Lib_s") && !StoredStamp(&m_openStamp, false))
-        m_openStamp.clear();
+    QByteArray stamp;
+    if (InfoTbl != QStringLiteral("Ry_Lib") || DataTbl != QStringLiteral("Ry_Lib_s") || !StoredStamp(&stamp, false))
+        stamp.clear();
+    m_openStamp.take(stamp);
 }
 
 bool TRyouriFile::StoredStamp(QByteArray *stamp, bool lock)
@@ -213,21 +212,16 @@ bool TRyouriFile::saveRows(const TRyData &lines, const QString &servingsText, co
     // The editor's dish as stored when it opened: another program's save since then is not
     // overwritten unasked. A new dish has nothing to compare: a dish another program stored under
     // its code meanwhile is not this one, and the claim below gives this one the next free code.
-    const bool stamped = Opend && !m_openStamp.isEmpty();
-    const bool guarded = stamped && !isUnsaved();
-    const bool overwrite = std::exchange(m_overwrite, false);
-    m_changedByOthers = false;
-    if (guarded && !overwrite) {
-        QByteArray stored;
-        if (!StoredStamp(&stored, true)) {
-            setError(writeHeader, m_lastError);
-            return false;
-        }
-        if (stored != m_openStamp) {
-            m_changedByOthers = true;
-            m_lastError = QStringLiteral("%1 was changed by another program after it was opened here").arg(Name);
-            return false;
-        }
+    const bool stamped = Opend && m_openStamp.isTaken();
+    switch (m_openStamp.check(stamped && !isUnsaved(), [this](QByteArray *stored) { return StoredStamp(stored, true); })) {
+    case VTOpenStamp::Unreadable:
+        setError(writeHeader, m_lastError);
+        return false;
+    case VTOpenStamp::Changed:
+        m_lastError = VTOpenStamp::changedMessage(Name);
+        return false;
+    case VTOpenStamp::Unchanged:
+        break;
     }
     QString err;
     if (!claimCode(&err)) {
@@ -316,7 +310,7 @@ bool TRyouriFile::saveRows(const TRyData &lines, const QString &servingsText, co
         return false;
     }
     if (stamped)
-        m_openStamp = stamp;
+        m_openStamp.saved(stamp);
     Mk_Date = now;
     Ninzu = servings;
     if (baseWeightText)

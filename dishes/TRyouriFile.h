@@ -3,6 +3,7 @@
 #include "dishes/TNutrition.h"
 #include "dishes/TRyData.h"
 #include "documents/TVTFile.h"
+#include "documents/VTOpenStamp.h"
 
 class QSqlQuery;
 class TRyExportFile;
@@ -42,13 +43,13 @@ public:
     // Another program changed the stored dish after it was opened here: a save of the library's dish
     // opened in an editor then stores nothing and returns false with ChangedByOthers() true. The
     // comparison runs inside the save's transaction (on a server the dish's row is locked for it).
-    bool ChangedByOthers() const { return m_changedByOthers; }
+    bool ChangedByOthers() const { return m_openStamp.changedByOthers(); }
     // Notes what is stored of the dish as the editor opens it, for its saves to compare with. Only a
     // dish of the library itself (one inside a set menu keeps its rows elsewhere); call it before the
     // lines are read, so that a change landing in between is seen at the save, never missed.
     void TakeOpenStamp();
     // The next save writes over the other program's change (the user said so).
-    void OverwriteOthers() { m_overwrite = true; }
+    void OverwriteOthers() { m_openStamp.overwriteOthers(); }
     // What is stored of the dish (registry row but name and folder, and the lines) reduced to a
     // digest; a dish not stored has its own. lock: on a server, lock the registry row until the transaction ends.
     [[nodiscard]] bool StoredStamp(QByteArray *stamp, bool lock);
@@ -115,9 +116,7 @@ private:
 
     mutable TNutrition m_nuts;
     // The change stamp read when the editor opened the dish (empty: none was taken).
-    QByteArray m_openStamp;
-    bool m_changedByOthers = false;
-    bool m_overwrite = false;
+    VTOpenStamp m_openStamp;
     mutable bool m_nutsMade = false;
     bool m_nutsPending = false;
 };

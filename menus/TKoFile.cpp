@@ -270,11 +270,10 @@ bool TKoFile::OpenWorks(QObject *owner)
     // Taken before the work rows are read: a change landing in between is seen at the save, never
     // missed. Without a stamp the saves are not guarded; the work rows' own read reports a broken
     // connection.
-    m_openStamp.clear();
-    m_changedByOthers = false;
-    m_overwrite = false;
-    if (keepsStamp() && !StoredStamp(&m_openStamp, false))
-        m_openStamp.clear();
+    QByteArray stamp;
+    if (!keepsStamp() || !StoredStamp(&stamp, false))
+        stamp.clear();
+    m_openStamp.take(stamp);
     if (!ReloadWorks())
         return false;
     pEdited = false;
@@ -310,21 +309,16 @@ bool TKoFile::Save()
     }
     // The editor's menu as stored when it opened: another program's save since then is not
     // overwritten unasked. A new menu has nothing to compare (its code is claimed below).
-    const bool stamped = Opend && keepsStamp() && !m_openStamp.isEmpty();
-    const bool guarded = stamped && !isUnsaved();
-    const bool overwrite = std::exchange(m_overwrite, false);
-    m_changedByOthers = false;
-    if (guarded && !overwrite) {
-        QByteArray stored;
-        if (!StoredStamp(&stored, true)) {
-            setError(writeHeader, m_lastError);
-            return false;
-        }
-        if (stored != m_openStamp) {
-            m_changedByOthers = true;
-            m_lastError = QStringLiteral("%1 was changed by another program after it was opened here").arg(Name);
-            return false;
-        }
+    const bool stamped = Opend && keepsStamp() && m_openStamp.isTaken();
+    switch (m_openStamp.check(stamped && !isUnsaved(), [this](QByteArray *stored) { return StoredStamp(stored, true); })) {
+    case VTOpenStamp::Unreadable:
+        setError(writeHeader, m_lastError);
+        return false;
+    case VTOpenStamp::Changed:
+        m_lastError = VTOpenStamp::changedMessage(Name);
+        return false;
+    case VTOpenStamp::Unchanged:
+        break;
     }
     // A new menu makes its code its own before anything is deleted by it: a menu another program
     // stored under that code meanwhile stays, and this one takes the next free code.
@@ -374,7 +368,7 @@ bool TKoFile::Save()
     }
     claim.keep();
     if (stamped)
-        m_openStamp = stamp;
+        m_openStamp.saved(stamp);
     Mk_Date = VTDbDate::parse(VTDbDate::text(now));
     pEdited = false;
     RegisterItem();

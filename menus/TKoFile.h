@@ -1,6 +1,7 @@
 #pragma once
 
 #include "documents/TVTFile.h"
+#include "documents/VTOpenStamp.h"
 
 #include <QObject>
 
@@ -40,9 +41,9 @@ public:
     // Another program changed the stored menu after it was opened here: a save of the menu open in an
     // editor then stores nothing and returns false with ChangedByOthers() true. The comparison runs
     // inside the save's transaction (on a server the menu's row is locked for it).
-    bool ChangedByOthers() const { return m_changedByOthers; }
+    bool ChangedByOthers() const { return m_openStamp.changedByOthers(); }
     // The next save writes over the other program's change (the user said so).
-    void OverwriteOthers() { m_overwrite = true; }
+    void OverwriteOthers() { m_openStamp.overwriteOthers(); }
     // What is stored of the menu (registry row but name and folder, its dishes and their lines)
     // reduced to a digest; a menu not stored has its own. lock: on a server, lock the registry row
     // until the transaction ends.
@@ -98,7 +99,5 @@ private:
     // The stored dishes and their lines copied into the work tables (inside the caller's unit).
     bool copyToWorks();
 
-    QByteArray m_openStamp;
-    bool m_changedByOthers = false;
-    bool m_overwrite = false;
+    VTOpenStamp m_openStamp;
 };
