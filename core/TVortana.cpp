@@ -2,7 +2,6 @@
 
 #include "core/VTErr.h"
 #include "core/VTSettings.h"
-#include "core/VTServerViews.h"
 #include "core/VTSqlDialect.h"
 
 #include <QCoreApplication>
@@ -168,7 +167,7 @@ bool TVortana::CreateConnection()
     if (isServer() && m_serverCheck) {
         // The session that checked the data becomes the main one: a second would cost a server
         // process and its start. It gets the main and work tables and the views as a new one would.
-        if (VTServerViews::createSession(m_serverCheck->db(), &err))
+        if (m_serverCheck->createServerSession(&err))
             m_rwCon = std::move(m_serverCheck);
         m_serverCheck.reset();
     } else if (isServer()) {

@@ -241,6 +241,8 @@ std::unique_ptr<VTConnection> VTConnection::openServer(const QString &conninfo, 
     QStringList quoted;
     for (const QString &schema : serverSchemas())
         quoted.append(quoteIdentifier(schema));
+    // The session's own tables and the views over them, after the data.
+    quoted.append(quoteIdentifier(VTServerViews::sessionSchema()));
     if (!c->exec(QStringLiteral("SET client_min_messages TO warning"), &err)
         || !c->exec(QStringLiteral("SET search_path TO ") + quoted.join(QStringLiteral(", ")), &err))
         return fail(QStringLiteral("%1: %2").arg(described, err));
@@ -263,7 +265,8 @@ std::unique_ptr<VTConnection> VTConnection::openServer(const QString &conninfo, 
 
 bool VTConnection::createServerSession(QString *error)
 {
-    return VTServerViews::createSession(m_db, error);
+    m_serverSession = VTServerViews::createSession(m_db, error);
+    return m_serverSession;
 }
 
 QString VTConnection::serverConninfo() const
@@ -381,6 +384,11 @@ VTConnection::~VTConnection()
     const QString name = m_db.connectionName();
     if (m_inTransaction)
         m_db.rollback();
+    // What the session leaves in the tables every session shares; a failure leaves it to the next
+    // session of this server process number, which clears it as it starts.
+    QString ignored;
+    if (m_serverSession && m_db.isOpen())
+        (void)VTServerViews::execScript(m_db, VTServerViews::endSessionScript(), &ignored);
     m_db.close();
     m_db = QSqlDatabase();
     if (!name.isEmpty())

@@ -114,6 +114,11 @@ public:
     // Changes with every transaction begun on this connection (tells one transaction from the next).
     quint64 transactionSerial() const { return m_transactionSerial; }
 
+    // Starts the session of a server connection opened without its views (what openServer does
+    // with createViews): the session's own rows cleared, the views checked. The session clears its
+    // rows again as the connection closes.
+    [[nodiscard]] bool createServerSession(QString *error);
+
     // Schema name used when a data file is attached: the file name without ".mdb".
     static QString schemaNameFor(const QString &fileName);
     // The names of the saved view files compiled into the program, in creation order.
@@ -129,7 +134,6 @@ private:
     bool attachFile(const QString &schema, const QString &filePath, QString *error);
     bool createViews(QString *error);
     bool takeSessionLock(Options::Lock lock, QString *error);
-    bool createServerSession(QString *error);
     // Runs a script of several statements on a server in one round trip; the first failure stops it.
     bool execServerScript(const QString &script, QString *error);
 
@@ -138,5 +142,6 @@ private:
     QStringList m_attached;
     bool m_readOnly = false;
     bool m_inTransaction = false;
+    bool m_serverSession = false;
     quint64 m_transactionSerial = 0;
 };

@@ -17,9 +17,82 @@ QString quoted(const QString &name)
     return u'"' + name + u'"';
 }
 
+// A session's own tables as tables of every session's rows in the session schema, each behind the
+// view of the session's own rows under its name, and the saved views over those: made anew whole.
+// Runs with the data schemas in the search path.
+bool installSessionObjects(VTConnection &server, const VTServerViews::Split &views, QString *error)
+{
+    const QString schema = VTServerViews::sessionSchema();
+    if (!server.exec(QStringLiteral("DROP SCHEMA IF EXISTS %1 CASCADE").arg(schema), error)
+        || !server.exec(QStringLiteral("CREATE SCHEMA %1").arg(schema), error))
+        return false;
+    for (const QString &file : VTServerViews::sessionTableScripts()) {
+        QFile f(file);
+        if (!f.open(QIODevice::ReadOnly)) {
+            *error = QStringLiteral("%1: cannot be read").arg(file);
+            return false;
+        }
+        for (const QString &sql : VTConnection::splitScript(SchemaScript::expand(QString::fromUtf8(f.readAll())))) {
+            QString statement;
+            if (!VTServerViews::sessionTableStatement(sql, &statement, error) || !server.exec(statement, error))
+                return false;
+        }
+    }
+    // A session reaches its rows by its process number: a table without a key or an index of its
+    // own gets one on that, so that a session never reads through the rows of all the others.
+    for (const QString &table : std::as_const(views.tables)) {
+        QSqlQuery q(server.db());
+        q.prepare(QStringLiteral("SELECT count(*) FROM pg_index WHERE indrelid = to_regclass(?)"));
+        q.addBindValue(schema + u'.' + VTServerViews::rowsTable(table).toLower());
+        if (!q.exec() || !q.next()) {
+            *error = q.lastError().text();
+            return false;
+        }
+        if (q.value(0).toInt() == 0
+            && !server.exec(QStringLiteral("CREATE INDEX ix_%2_sid ON %1.%3 (sid)").arg(schema, table, VTServerViews::rowsTable(table)), error))
+            return false;
+    }
+    auto comment = [&](const QString &name) {
+        return server.exec(QStringLiteral("COMMENT ON VIEW %1.%2 IS '%3'").arg(schema, name, views.stamp), error);
+    };
+    for (const QString &table : std::as_const(views.tables)) {
+        if (!VTSqlDialect::isPlainIdentifier(table)) {
+            *error = QStringLiteral("%1: not a table name").arg(table);
+            return false;
+        }
+        // The work tables some views list in the order their rows were added get their row number
+        // before the view shows it.
+        for (const QString &ordered : VTSqlDialect::insertionOrderedTables())
+            if (ordered.compare(table, Qt::CaseInsensitive) == 0
+                && !server.exec(VTSqlDialect::insertionOrderColumn(schema, VTServerViews::rowsTable(table)), error))
+                return false;
+        const QStringList columns = VTSqlDialect::columnsOf(server.db(), VTServerViews::rowsTable(table), schema, error);
+        if (columns.isEmpty() || !server.exec(VTServerViews::ownRowsView(table, columns), error) || !comment(table))
+            return false;
+    }
+    // The saved views over them read them by their bare names, as a session reaches them.
+    QStringList path;
+    for (const QString &s : VTConnection::serverSchemas())
+        path.append(quoted(s));
+    path.append(schema);
+    if (!server.exec(QStringLiteral("SET LOCAL search_path TO ") + path.join(QStringLiteral(", ")), error))
+        return false;
+    for (qsizetype i = 0; i < views.session.size(); ++i) {
+        QString err;
+        if (!server.exec(VTSqlDialect::sharedViewStatement(views.session.at(i), schema), &err) || !comment(views.sessionNames.at(i))) {
+            *error = QStringLiteral("%1: %2").arg(views.sessionNames.at(i), err.isEmpty() ? *error : err);
+            return false;
+        }
+    }
+    // Last: it says that all of the above are there.
+    return server.exec(QStringLiteral("CREATE VIEW %1.%2 AS SELECT '%3'::text AS stamp").arg(schema, views.marker, views.stamp), error)
+           && comment(views.marker);
+}
+
 // The saved views that read the data alone, as views of the server's own, each marked with the stamp
-// of this version's view texts. Views of another stamp (an earlier or a later version) are replaced,
-// and views that version made and this one no longer has are dropped.
+// of this version's view texts, and the session's own tables and the views over them in the session
+// schema. Views of another stamp (an earlier or a later version) are replaced, and views that version
+// made and this one no longer has are dropped.
 bool installSavedViews(VTConnection &server, bool *changed, QString *error)
 {
     *changed = false;
@@ -27,28 +100,36 @@ bool installSavedViews(VTConnection &server, bool *changed, QString *error)
     if (!VTServerViews::split(&views, error))
         return false;
     const QString schema = VTServerViews::schema();
+    const QString sessionSchema = VTServerViews::sessionSchema();
     QSqlQuery q(server.db());
-    q.prepare(QStringLiteral("SELECT c.relname, obj_description(c.oid, 'pg_class') FROM pg_class c "
-                             "JOIN pg_namespace n ON n.oid = c.relnamespace WHERE n.nspname = ? AND c.relkind = 'v'"));
+    q.prepare(QStringLiteral("SELECT n.nspname, c.relname, obj_description(c.oid, 'pg_class') FROM pg_class c "
+                             "JOIN pg_namespace n ON n.oid = c.relnamespace WHERE n.nspname IN (?, ?) AND c.relkind = 'v'"));
     q.addBindValue(schema);
+    q.addBindValue(sessionSchema);
     if (!q.exec()) {
         *error = q.lastError().text();
         return false;
     }
-    QStringList current, made;
+    QStringList current, currentSession, made;
     while (q.next()) {
-        const QString comment = q.value(1).toString();
+        const bool shared = q.value(0).toString() == schema;
+        const QString comment = q.value(2).toString();
         if (comment == views.stamp)
-            current.append(q.value(0).toString());
-        else if (comment.startsWith(VTServerViews::stampPrefix()))
-            made.append(q.value(0).toString());
+            (shared ? current : currentSession).append(q.value(1).toString());
+        else if (shared && comment.startsWith(VTServerViews::stampPrefix()))
+            made.append(q.value(1).toString());
     }
     q.finish();
     bool complete = made.isEmpty();
     for (const QString &name : std::as_const(views.sharedNames))
         complete = complete && current.contains(name.toLower());
+    for (const QString &name : views.tables + views.sessionNames + QStringList{views.marker})
+        complete = complete && currentSession.contains(name.toLower());
     if (complete)
         return true;
+    // The views over a session's own tables read the saved views too: they go first, whole.
+    if (!server.exec(QStringLiteral("DROP SCHEMA IF EXISTS %1 CASCADE").arg(sessionSchema), error))
+        return false;
     // The view texts name the tables bare, as a session reaches them.
     QStringList path;
     for (const QString &s : VTConnection::serverSchemas())
@@ -71,6 +152,8 @@ bool installSavedViews(VTConnection &server, bool *changed, QString *error)
             return false;
         }
     }
+    if (!installSessionObjects(server, views, error))
+        return false;
     *changed = true;
     return true;
 }

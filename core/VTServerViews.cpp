@@ -10,6 +10,8 @@
 #include <QFile>
 #include <QRegularExpression>
 #include <QSqlDriver>
+#include <QSqlError>
+#include <QSqlQuery>
 
 namespace {
 
@@ -38,15 +40,21 @@ Made splitFiles()
     static const QRegularExpression view(QStringLiteral("^\\s*CREATE\\s+TEMP\\s+VIEW\\s+(?:IF\\s+NOT\\s+EXISTS\\s+)?(\\w+)"),
                                          QRegularExpression::CaseInsensitiveOption);
     // What belongs to a session: its tables, then every view that names one of them or such a view.
+    QCryptographicHash digest(QCryptographicHash::Sha256);
     QStringList own;
     for (const QString &file : VTServerViews::sessionTableScripts()) {
         QString text;
         if (!readResource(file, &text, &r.error))
             return r;
+        text = SchemaScript::expand(text);
         for (auto it = table.globalMatch(text); it.hasNext();)
             own.append(it.next().captured(1));
+        for (const QString &sql : VTConnection::splitScript(text)) {
+            digest.addData(sql.toUtf8());
+            digest.addData(QByteArrayView("\n"));
+        }
     }
-    QCryptographicHash digest(QCryptographicHash::Sha256);
+    r.views.tables = own;
     for (const QString &file : VTConnection::viewScripts()) {
         QString text;
         if (!readResource(file, &text, &r.error))
@@ -61,16 +69,19 @@ Made splitFiles()
                                            QRegularExpression::CaseInsensitiveOption);
             if (sql.mid(named.capturedEnd()).contains(reads)) {
                 r.views.session.append(sql);
+                r.views.sessionNames.append(named.captured(1));
                 own.append(named.captured(1));
             } else {
                 r.views.shared.append(sql);
                 r.views.sharedNames.append(named.captured(1));
-                digest.addData(sql.toUtf8());
-                digest.addData(QByteArrayView("\n"));
             }
+            digest.addData(sql.toUtf8());
+            digest.addData(QByteArrayView("\n"));
         }
     }
-    r.views.stamp = VTServerViews::stampPrefix() + QString::fromLatin1(digest.result().toHex().left(32));
+    const QString hex = QString::fromLatin1(digest.result().toHex().left(32));
+    r.views.stamp = VTServerViews::stampPrefix() + hex;
+    r.views.marker = QStringLiteral("vt_version_") + hex;
     return r;
 }
 
@@ -102,54 +113,117 @@ QString VTServerViews::stampPrefix()
     return QStringLiteral("vortana saved views ");
 }
 
-QString VTServerViews::checkStatement(const Split &views)
+QString VTServerViews::sessionSchema()
 {
-    QString message = QStringLiteral("the server's saved views are missing or were made by another version; "
-                                     "run 'vortana --server ... init' to bring them up to this version");
-    message.replace(u'\'', QStringLiteral("''"));
-    return QStringLiteral("DO $vt$ BEGIN IF (SELECT count(*) FROM pg_class WHERE relkind = 'v' "
-                          "AND relnamespace = (SELECT oid FROM pg_namespace WHERE nspname = '%1') "
-                          "AND obj_description(oid, 'pg_class') = '%2') <> %3 THEN RAISE EXCEPTION '%4'; END IF; END $vt$;")
-        .arg(schema(), views.stamp)
-        .arg(views.shared.size())
-        .arg(message);
+    return QStringLiteral("vtsession");
+}
+
+QString VTServerViews::rowsTable(const QString &table)
+{
+    return table + QStringLiteral("_rows");
+}
+
+bool VTServerViews::sessionTableStatement(const QString &sql, QString *statement, QString *error)
+{
+    static const QRegularExpression table(QStringLiteral("^\\s*CREATE\\s+TABLE\\s+(\\w+)\\s*\\("),
+                                          QRegularExpression::CaseInsensitiveOption);
+    static const QRegularExpression index(QStringLiteral("^\\s*CREATE\\s+INDEX\\s+(\\w+)\\s+ON\\s+(\\w+)\\s*\\("),
+                                          QRegularExpression::CaseInsensitiveOption);
+    static const QRegularExpression key(QStringLiteral("\\bPRIMARY\\s+KEY\\s*\\("), QRegularExpression::CaseInsensitiveOption);
+    // A key or a unique column of its own would hold across sessions: two sessions editing the same
+    // menu would refuse each other's rows.
+    static const QRegularExpression columnKey(QStringLiteral("\\b(?:PRIMARY\\s+KEY(?!\\s*\\()|UNIQUE)\\b"),
+                                              QRegularExpression::CaseInsensitiveOption);
+    const QString schema = sessionSchema();
+    if (const QRegularExpressionMatch m = table.match(sql); m.hasMatch()) {
+        QString body = sql.mid(m.capturedEnd());
+        if (body.contains(columnKey)) {
+            *error = QStringLiteral("%1: a key of one column cannot hold the rows of several sessions").arg(m.captured(1));
+            return false;
+        }
+        body.replace(key, QStringLiteral("PRIMARY KEY (sid, "));
+        // Unlogged: the rows of a session's work are not worth a write-ahead log; the server empties
+        // these tables after a crash, when no session of before is left anyway.
+        *statement = QStringLiteral("CREATE UNLOGGED TABLE %1.%2 (\n    sid INTEGER NOT NULL DEFAULT pg_backend_pid(),")
+                         .arg(schema, rowsTable(m.captured(1)))
+            + body;
+        return true;
+    }
+    if (const QRegularExpressionMatch m = index.match(sql); m.hasMatch()) {
+        *statement = QStringLiteral("CREATE INDEX %1 ON %2.%3 (sid, ").arg(m.captured(1), schema, rowsTable(m.captured(2)))
+            + sql.mid(m.capturedEnd());
+        return true;
+    }
+    *error = QStringLiteral("%1: neither a table nor an index").arg(sql.left(40));
+    return false;
+}
+
+QString VTServerViews::ownRowsView(const QString &table, const QStringList &columns)
+{
+    QStringList quoted;
+    for (const QString &c : columns)
+        if (c.compare(QStringLiteral("sid"), Qt::CaseInsensitive) != 0)
+            quoted.append(u'"' + c + u'"');
+    // A plain view of one table and a condition: the server writes through it (an insert takes the
+    // session column's default), and a session's statements never reach another session's rows.
+    return QStringLiteral("CREATE VIEW %1.%2 AS SELECT %3 FROM %1.%4 WHERE sid = pg_backend_pid()")
+        .arg(sessionSchema(), table, quoted.join(QStringLiteral(", ")), rowsTable(table));
+}
+
+bool VTServerViews::checkViews(const QSqlDatabase &db, const Split &views, QString *error)
+{
+    // Each by its name, a look-up in the server's cache of the catalogue: reading the views' comments
+    // instead takes a scan of every description the server keeps, the most costly part of a start.
+    QStringList names;
+    for (const QString &name : std::as_const(views.sharedNames))
+        names.append(schema() + u'.' + name.toLower());
+    for (const QString &name : views.tables + views.sessionNames + QStringList{views.marker})
+        names.append(sessionSchema() + u'.' + name.toLower());
+    QSqlQuery q(db);
+    q.prepare(QStringLiteral("SELECT count(to_regclass(n)) FROM unnest(?::text[]) AS n"));
+    q.addBindValue(u'{' + names.join(u',') + u'}');
+    if (!q.exec() || !q.next()) {
+        *error = q.lastError().text();
+        return false;
+    }
+    if (q.value(0).toLongLong() == names.size())
+        return true;
+    *error = QStringLiteral("the server's saved views are missing or were made by another version; "
+                            "run 'vortana --server ... init' to bring them up to this version");
+    return false;
 }
 
 bool VTServerViews::createSession(const QSqlDatabase &db, QString *error)
 {
-    // The main and work tables belong to this session alone, as the private main and work files do;
-    // the saved views over them follow. Statement by statement these were dozens of round trips at
-    // every start, so they go to the server as one script, which it also runs as one transaction: a
-    // session gets all of them or none.
+    // Everything a session reaches is there already (init made it); a session start makes nothing in
+    // the server's catalogue. A database made by an earlier version, or whose views another version
+    // made, is sent to init rather than used without them.
     Split views;
-    if (!split(&views, error))
+    if (!split(&views, error) || !checkViews(db, views, error))
         return false;
     QString script;
-    for (const QString &file : sessionTableScripts()) {
-        QFile f(file);
-        if (!f.open(QIODevice::ReadOnly)) {
-            *error = QStringLiteral("%1: cannot be read").arg(file);
-            return false;
-        }
-        for (const QString &sql : VTConnection::splitScript(SchemaScript::expand(QString::fromUtf8(f.readAll()))))
-            script += VTSqlDialect::temporaryStatement(sql) + u'\n';
-    }
-    // The work tables some views list in the order their rows were added get their row number
-    // before the views that read it.
-    static const QRegularExpression created(QStringLiteral("CREATE TEMP TABLE (?:IF NOT EXISTS )?(\\w+)"),
-                                            QRegularExpression::CaseInsensitiveOption);
-    QStringList tables;
-    for (auto it = created.globalMatch(script); it.hasNext();)
-        tables.append(it.next().captured(1).toLower());
-    for (const QString &table : VTSqlDialect::insertionOrderedTables())
-        if (tables.contains(table.toLower()))
-            script += VTSqlDialect::insertionOrderColumn(QStringLiteral("pg_temp"), table) + QStringLiteral(";\n");
-    // The views over the data alone are the server's own, made by init. A database made by an earlier
-    // version, or whose views another version made, is sent to init rather than used without them.
-    script += checkStatement(views) + u'\n';
-    for (const QString &sql : std::as_const(views.session))
-        script += VTSqlDialect::viewStatement(db, sql) + u'\n';
+    // A session starts with none of its own rows, as a session of a data folder starts with fresh
+    // main and work files. A server process number comes again once its session has ended: rows a
+    // session of this number left (one that ended without clearing its own) go now.
+    for (const QString &table : std::as_const(views.tables))
+        script += QStringLiteral("DELETE FROM %1.%2 WHERE sid = pg_backend_pid();\n").arg(sessionSchema(), rowsTable(table));
     return execScript(db, script, error);
+}
+
+QString VTServerViews::endSessionScript()
+{
+    Split views;
+    QString error;
+    if (!split(&views, &error))
+        return QString();
+    // The session's own rows, and those of every session that ended without clearing its own (the
+    // server's process list is the sessions there are). Far dearer than a start's clearing, so it
+    // is left to the end, where nobody waits for a first answer.
+    QString script = QStringLiteral("BEGIN READ WRITE;\n");
+    for (const QString &table : std::as_const(views.tables))
+        script += QStringLiteral("DELETE FROM %1.%2 WHERE sid = pg_backend_pid() OR sid NOT IN (SELECT pid FROM pg_stat_activity);\n")
+                      .arg(sessionSchema(), rowsTable(table));
+    return script + QStringLiteral("COMMIT;\n");
 }
 
 pg_conn *VTServerViews::libpqHandle(const QSqlDatabase &db)

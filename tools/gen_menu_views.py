@@ -39,7 +39,11 @@ def tree_view(w, cols, name, dish_table, line_table, keys, with_kijun):
       % (line_table, " AND ".join("S.%s = W.%s" % (k, k) for k in keys)))
     w("LEFT JOIN tan_m AS T ON T.PecNo = S.PecNo AND T.tan_cd = S.Tanni")
     w("LEFT JOIN Zmst AS Z ON Z.PecNo = S.PecNo")
-    w("GROUP BY %s, W.Code" % ", ".join("W.%s" % k for k in keys))
+    # The dish's own columns are one value per key already; they are named all the same, because a
+    # server only takes a column left out of the grouping from the grouped table's primary key, and
+    # a view of a session's own rows has none.
+    dish_columns = ["Name", "Mk_Date", "Meal", "sort_no", "Rymemo", "Ninzu"] + (["kijun"] if with_kijun else [])
+    w("GROUP BY %s, W.Code, %s" % (", ".join("W.%s" % k for k in keys), ", ".join("W.%s" % c for c in dish_columns)))
     w("ORDER BY %s, sort_no, Code;" % ", ".join(keys))
 
 

@@ -150,7 +150,7 @@ FROM w_Ko_Lib_Ry AS W
 LEFT JOIN w_Ko_Lib_Ry_s AS S ON S.Ko = W.Ko AND S.Ry = W.Code AND S.Meal = W.Meal
 LEFT JOIN tan_m AS T ON T.PecNo = S.PecNo AND T.tan_cd = S.Tanni
 LEFT JOIN Zmst AS Z ON Z.PecNo = S.PecNo
-GROUP BY W.Ko, W.Code
+GROUP BY W.Ko, W.Code, W.Name, W.Mk_Date, W.Meal, W.sort_no, W.Rymemo, W.Ninzu, W.kijun
 ORDER BY Ko, sort_no, Code;
 
 -- Load_w_Ko_Lib_Ry_s: the lines of a food of a set menu being edited, in their order, in the
@@ -312,7 +312,7 @@ FROM w_D_Ry AS W
 LEFT JOIN w_D_Ry_s AS S ON S.Diary = W.Diary AND S.Ko = W.Ko AND S.Ry = W.Code AND S.Meal = W.Meal
 LEFT JOIN tan_m AS T ON T.PecNo = S.PecNo AND T.tan_cd = S.Tanni
 LEFT JOIN Zmst AS Z ON Z.PecNo = S.PecNo
-GROUP BY W.Diary, W.Ko, W.Code
+GROUP BY W.Diary, W.Ko, W.Code, W.Name, W.Mk_Date, W.Meal, W.sort_no, W.Rymemo, W.Ninzu
 ORDER BY Diary, Ko, sort_no, Code;
 
 -- Load_w_D_Ry_s: the lines of a dish of a day menu being edited, as Load_w_Ko_Lib_Ry_s; Diary, Ko,

@@ -8,6 +8,7 @@
 #include "core/VTConnection.h"
 #include "core/VTErr.h"
 #include "core/VTServerData.h"
+#include "core/VTServerViews.h"
 #include "core/VTSettings.h"
 
 #include <QProcess>
@@ -108,6 +109,10 @@ private slots:
     void sessionHasTheTablesAndViewsOfAFolderSession();
     void databaseWithoutTheViewsOfThisVersionIsBroughtUpByInit_data();
     void databaseWithoutTheViewsOfThisVersionIsBroughtUpByInit();
+    void sessionsReachOnlyTheirOwnWorkRows_data();
+    void sessionsReachOnlyTheirOwnWorkRows();
+    void rowsLeftByEndedSessionsNeverReachANewOne_data();
+    void rowsLeftByEndedSessionsNeverReachANewOne();
     void calcBasisIsReadAndWrittenOnTheServer_data();
     void calcBasisIsReadAndWrittenOnTheServer();
 };
@@ -150,15 +155,17 @@ void TestPgSession::sessionHasTheTablesAndViewsOfAFolderSession()
     QVERIFY2(app.OpenDummy(), qPrintable(app.lastError()));
     QVERIFY2(app.CreateConnection(), qPrintable(app.lastError()));
     app.CloseDummy();
-    // The session's own tables and views, and the views the server keeps for every session.
+    // The views of the session's own rows under the tables' names, and the saved views: all made by
+    // init, none by the session.
     const QSet<QString> onServer = sessionObjects(
-        app.RWCon()->db(), QStringLiteral("SELECT relname FROM pg_class WHERE relnamespace = pg_my_temp_schema() "
-                                          "AND relkind IN ('r', 'v') UNION SELECT relname FROM pg_class WHERE relkind = 'v' "
-                                          "AND relnamespace = (SELECT oid FROM pg_namespace WHERE nspname = 'vtc')"));
+        app.RWCon()->db(), QStringLiteral("SELECT relname FROM pg_class WHERE relkind = 'v' AND relname NOT LIKE 'vt\\_version\\_%' "
+                                          "AND relnamespace IN ('vtc'::regnamespace, 'vtsession'::regnamespace)"));
     QCOMPARE(sorted(onServer), sorted(expected));
-    QVERIFY(sessionObjects(app.RWCon()->db(), QStringLiteral("SELECT relname FROM pg_class WHERE relnamespace = pg_my_temp_schema() "
-                                                            "AND relkind = 'v'"))
+    QVERIFY(sessionObjects(app.RWCon()->db(), QStringLiteral("SELECT relname FROM pg_class WHERE relkind = 'v' "
+                                                            "AND relnamespace = 'vtsession'::regnamespace"))
                 .contains(QStringLiteral("w_calcdata_nutrition")));
+    QVERIFY(sessionObjects(app.RWCon()->db(), QStringLiteral("SELECT relname FROM pg_class WHERE relnamespace = pg_my_temp_schema()"))
+                .isEmpty());
     // Each view gives on the server what it gives in the folder.
     QString err;
     QVERIFY2(fill(app.RWCon()->db(), &err), qPrintable(err));
@@ -187,10 +194,14 @@ void TestPgSession::databaseWithoutTheViewsOfThisVersionIsBroughtUpByInit_data()
         "DO $$ DECLARE v text; BEGIN FOR v IN SELECT relname FROM pg_class WHERE relkind = 'v' "
         "AND relnamespace = 'vtc'::regnamespace LOOP EXECUTE 'DROP VIEW IF EXISTS vtc.' || v || ' CASCADE'; END LOOP; END $$")}
                                                  << QString();
-    QTest::newRow("one view dropped") << QStringList{QStringLiteral("DROP VIEW vtc.QZmst")} << QString();
-    // Another version's texts: its stamp, and a view this version does not have.
+    QTest::newRow("one view dropped") << QStringList{QStringLiteral("DROP VIEW vtc.QZmst CASCADE")} << QString();
+    QTest::newRow("made before the session tables") << QStringList{QStringLiteral("DROP SCHEMA vtsession CASCADE")} << QString();
+    QTest::newRow("a work table dropped") << QStringList{QStringLiteral("DROP VIEW vtsession.w_CalcData CASCADE")} << QString();
+    // Another version's: its marker and texts, and a view this version does not have.
     QTest::newRow("made by another version")
-        << QStringList{QStringLiteral("DROP VIEW vtc.ComboZmst"),
+        << QStringList{QStringLiteral("DO $$ BEGIN EXECUTE format('ALTER VIEW vtsession.%I RENAME TO vt_version_0123', "
+                                      "(SELECT relname FROM pg_class WHERE relname LIKE 'vt\\_version\\_%')); END $$"),
+                       QStringLiteral("DROP VIEW vtc.ComboZmst CASCADE"),
                        QStringLiteral("CREATE VIEW vtc.ComboZmst AS SELECT Code, Name FROM zmstf.Zmst WHERE false"),
                        QStringLiteral("COMMENT ON VIEW vtc.ComboZmst IS 'vortana saved views 0123'"),
                        QStringLiteral("CREATE VIEW vtc.Ry_OldTree AS SELECT Code FROM vtr.Ry_Lib"),
@@ -206,7 +217,8 @@ void TestPgSession::databaseWithoutTheViewsOfThisVersionIsBroughtUpByInit()
     VTErr log(folder.path() + u'/', false);
     TestDatabase db(QStringLiteral("tst_pg_session_views"), true);
     QVERIFY(db.ok());
-    const QString views = QStringLiteral("SELECT count(*) FROM pg_class WHERE relkind = 'v' AND relnamespace = 'vtc'::regnamespace");
+    const QString views = QStringLiteral("SELECT count(*) FROM pg_class WHERE relkind = 'v' AND relnamespace IN "
+                                         "(SELECT oid FROM pg_namespace WHERE nspname IN ('vtc', 'vtsession'))");
     const int made = Pg(db.name()).scalar(views).toInt();
     QVERIFY(made > 5);
     {
@@ -236,10 +248,197 @@ void TestPgSession::databaseWithoutTheViewsOfThisVersionIsBroughtUpByInit()
         QSqlQuery q(app.RWCon()->db());
         QVERIFY2(q.exec(QStringLiteral("SELECT count(*) FROM ComboZmst")) && q.next(), qPrintable(q.lastError().text()));
         QVERIFY(q.value(0).toInt() > 100);
+        QString err;
+        QVERIFY2(fill(app.RWCon()->db(), &err), qPrintable(err));
+        QVERIFY2(q.exec(QStringLiteral("SELECT count(*) FROM w_CalcData_Nutrition")) && q.next(), qPrintable(q.lastError().text()));
+        QCOMPARE(q.value(0).toInt(), 3);
     }
     r = VTServerData::initialise(db.conninfo());
     QVERIFY2(r.ok, qPrintable(r.message));
     QVERIFY(!r.changed);
+}
+
+namespace {
+
+// The values a query gives, as text, sorted; an error as the only entry.
+QStringList values(const QSqlDatabase &db, const QString &sql)
+{
+    QSqlQuery q(db);
+    if (!q.exec(sql))
+        return {QStringLiteral("error: ") + q.lastError().text()};
+    QStringList out;
+    while (q.next())
+        out.append(q.value(0).toString());
+    out.sort();
+    return out;
+}
+
+QString execError(const QSqlDatabase &db, const QString &sql)
+{
+    QSqlQuery q(db);
+    return q.exec(sql) ? QString() : sql + QStringLiteral(": ") + q.lastError().text();
+}
+
+std::unique_ptr<VTConnection> serverSession(const QString &conninfo, bool createViews, QString *error)
+{
+    VTConnection::Options o;
+    o.createViews = createViews;
+    return VTConnection::openServer(conninfo, o, error);
+}
+
+} // namespace
+
+void TestPgSession::sessionsReachOnlyTheirOwnWorkRows_data()
+{
+    // Each session writes its value (%1) under the same keys, changes its rows, reads them back
+    // (through a saved view where one shows the table), then empties the table its way.
+    QTest::addColumn<QString>("table");
+    QTest::addColumn<QString>("insert");
+    QTest::addColumn<QString>("update");
+    QTest::addColumn<QString>("changed");
+    QTest::addColumn<QString>("read");
+    QTest::addColumn<QString>("clear");
+    const QString line = QStringLiteral(" FROM Zmst WHERE PecNo IN (SELECT PecNo FROM tan_m WHERE tan_cd = 1) ORDER BY PecNo LIMIT 1");
+    QTest::newRow("calculation rows")
+        << QStringLiteral("w_CalcData")
+        << QStringLiteral("INSERT INTO w_CalcData (DCode, DName, KCode, KName, KDay, Meal, RSort_no, RCode, ZSort_no, Z_Code, PecNo, "
+                          "Syoumi, Junbi, TanSyoumi, TanJunbi, Tanni) SELECT 0, ' ', 5, ' ', '2026-01-01', 0, 1, 901, 1, Code, "
+                          "PecNo, %1, %1, %1, %1, 1") + line
+        << QStringLiteral("UPDATE w_CalcData SET Syoumi = Syoumi * 2")
+        << QStringLiteral("22")
+        << QStringLiteral("SELECT Syoumi FROM w_CalcData_Nutrition")
+        << QStringLiteral("DELETE FROM w_CalcData");
+    QTest::newRow("set-menu dishes")
+        << QStringLiteral("w_Ko_Lib_Ry")
+        << QStringLiteral("INSERT INTO w_Ko_Lib_Ry (Ko, sort_no, Code, Meal, Name, Ninzu, Mk_Date) "
+                          "VALUES (5, 1, 901, 1, '%1', 2, '2026-01-01 00:00:00')")
+        << QStringLiteral("UPDATE w_Ko_Lib_Ry SET Name = Name || Name WHERE Ko = 5 AND Code = 901")
+        << QStringLiteral("1111")
+        << QStringLiteral("SELECT Name FROM w_Ko_Lib_Ry")
+        << QStringLiteral("DELETE FROM w_Ko_Lib_Ry WHERE Ko = 5");
+    QTest::newRow("set-menu lines")
+        << QStringLiteral("w_Ko_Lib_Ry_s")
+        << QStringLiteral("INSERT INTO w_Ko_Lib_Ry_s (Ko, Meal, Ry, sort_no, Z_code, PecNo, Syoumi, Junbi, Tanni) "
+                          "SELECT 5, 1, 901, 1, Code, PecNo, %1, %1, 1") + line
+        << QStringLiteral("UPDATE w_Ko_Lib_Ry_s SET Syoumi = Syoumi * 2 WHERE Ko = 5")
+        << QStringLiteral("22")
+        << QStringLiteral("SELECT Syoumi FROM w_Ko_Lib_Ry_s")
+        << QStringLiteral("DELETE FROM w_Ko_Lib_Ry_s");
+    QTest::newRow("diary dishes")
+        << QStringLiteral("w_D_Ry")
+        << QStringLiteral("INSERT INTO w_D_Ry (Diary, Ko, sort_no, Code, Meal, Name, Ninzu, Mk_Date) "
+                          "VALUES (3, 5, 1, 901, 1, '%1', 2, '2026-01-01 00:00:00')")
+        << QStringLiteral("UPDATE w_D_Ry SET Name = Name || Name")
+        << QStringLiteral("1111")
+        << QStringLiteral("SELECT Name FROM w_D_Ry")
+        << QStringLiteral("DELETE FROM w_D_Ry WHERE Diary = 3");
+    QTest::newRow("diary lines")
+        << QStringLiteral("w_D_Ry_s")
+        << QStringLiteral("INSERT INTO w_D_Ry_s (Diary, Ko, Meal, Ry, sort_no, Z_code, PecNo, Syoumi, Junbi, Tanni) "
+                          "SELECT 3, 5, 1, 901, 1, Code, PecNo, %1, %1, 1") + line
+        << QStringLiteral("UPDATE w_D_Ry_s SET Syoumi = Syoumi * 2 WHERE Diary = 3")
+        << QStringLiteral("22")
+        << QStringLiteral("SELECT Syoumi FROM w_D_Ry_s")
+        << QStringLiteral("DELETE FROM w_D_Ry_s");
+    QTest::newRow("food of the library view")
+        << QStringLiteral("Ry_Filter")
+        << QStringLiteral("INSERT INTO Ry_Filter (Code) VALUES (%1)")
+        << QStringLiteral("UPDATE Ry_Filter SET Code = Code * 2")
+        << QStringLiteral("22")
+        << QStringLiteral("SELECT Code FROM Ry_Filter")
+        << QStringLiteral("DELETE FROM Ry_Filter");
+}
+
+void TestPgSession::sessionsReachOnlyTheirOwnWorkRows()
+{
+    QFETCH(QString, table);
+    QFETCH(QString, insert);
+    QFETCH(QString, update);
+    QFETCH(QString, changed);
+    QFETCH(QString, read);
+    QFETCH(QString, clear);
+    TestDatabase db(QStringLiteral("tst_pg_session_apart"), true);
+    QVERIFY(db.ok());
+    QString err;
+    auto a = serverSession(db.conninfo(), true, &err);
+    QVERIFY2(a, qPrintable(err));
+    auto b = serverSession(db.conninfo(), true, &err);
+    QVERIFY2(b, qPrintable(err));
+    // Both at once, each inside a transaction still open while the other writes the same keys. A key
+    // shared by the sessions would make the second wait on the first: it fails instead of hanging.
+    QVERIFY(a->exec(QStringLiteral("SET lock_timeout TO '10s'")) && b->exec(QStringLiteral("SET lock_timeout TO '10s'")));
+    QVERIFY(a->BeginTrans());
+    QVERIFY(b->BeginTrans());
+    QCOMPARE(execError(a->db(), insert.arg(11)), QString());
+    QCOMPARE(execError(b->db(), insert.arg(30)), QString());
+    QCOMPARE(execError(a->db(), update), QString());
+    QCOMPARE(values(a->db(), read), QStringList{changed});
+    QCOMPARE(values(b->db(), read), QStringList{QStringLiteral("30")});
+    QVERIFY(a->CommitTrans());
+    QVERIFY(b->CommitTrans());
+    QCOMPARE(values(b->db(), read), QStringList{QStringLiteral("30")});
+    // Emptying one session's table leaves the other's rows.
+    QCOMPARE(execError(b->db(), clear), QString());
+    QCOMPARE(values(b->db(), read), QStringList());
+    QCOMPARE(values(a->db(), read).size(), 1);
+    QCOMPARE(Pg(db.name()).scalar(QStringLiteral("SELECT count(*) FROM vtsession.%1")
+                                      .arg(VTServerViews::rowsTable(table)))
+                 .toInt(),
+             1);
+}
+
+void TestPgSession::rowsLeftByEndedSessionsNeverReachANewOne_data()
+{
+    // Whose rows are in the tables when a session starts (the server process number they carry),
+    // and whether they are still there once it has started and once it has ended.
+    QTest::addColumn<QString>("owner");
+    QTest::addColumn<bool>("keptAtStart");
+    QTest::addColumn<bool>("keptAtEnd");
+    // A server process number comes again once its session has ended.
+    QTest::newRow("an ended session of the same process") << QStringLiteral("self") << false << false;
+    // Beyond the highest process number the system hands out.
+    QTest::newRow("an ended session of another process") << QStringLiteral("ended") << true << false;
+    QTest::newRow("a session still connected") << QStringLiteral("live") << true << true;
+}
+
+void TestPgSession::rowsLeftByEndedSessionsNeverReachANewOne()
+{
+    QFETCH(QString, owner);
+    QFETCH(bool, keptAtStart);
+    QFETCH(bool, keptAtEnd);
+    TestDatabase db(QStringLiteral("tst_pg_session_left"), true);
+    QVERIFY(db.ok());
+    Pg other(db.name());
+    QString err;
+    // The connection first, the session's start after the rows are there.
+    auto con = serverSession(db.conninfo(), false, &err);
+    QVERIFY2(con, qPrintable(err));
+    QSqlQuery pid(con->db());
+    QVERIFY(pid.exec(QStringLiteral("SELECT pg_backend_pid()")) && pid.next());
+    const qint64 sid = owner == QStringLiteral("self") ? pid.value(0).toLongLong()
+                       : owner == QStringLiteral("live") ? other.scalar(QStringLiteral("SELECT pg_backend_pid()")).toLongLong()
+                                                         : Q_INT64_C(4194305);
+    pid.finish();
+    const QStringList tables = {QStringLiteral("w_CalcData"), QStringLiteral("w_Ko_Lib_Ry"), QStringLiteral("inportZmst")};
+    for (const QString &sql : {QStringLiteral("INSERT INTO vtsession.w_CalcData_rows (sid, KCode, PecNo, Syoumi) VALUES (%1, 5, 1, 10)"),
+                               QStringLiteral("INSERT INTO vtsession.w_Ko_Lib_Ry_rows (sid, Ko, Code, Name) VALUES (%1, 5, 901, 'left')"),
+                               QStringLiteral("INSERT INTO vtsession.inportZmst_rows (sid, Z_Code, PecNo) VALUES (%1, '01001', 1)")})
+        QVERIFY(other.exec(sql.arg(sid)));
+    auto left = [&](const QString &table) {
+        return other.scalar(QStringLiteral("SELECT count(*) FROM vtsession.%1 WHERE sid = %2").arg(VTServerViews::rowsTable(table)).arg(sid)).toInt();
+    };
+    QVERIFY2(con->createServerSession(&err), qPrintable(err));
+    for (const QString &table : tables) {
+        QCOMPARE(values(con->db(), QStringLiteral("SELECT count(*) FROM ") + table), QStringList{QStringLiteral("0")});
+        QCOMPARE(left(table), keptAtStart ? 1 : 0);
+    }
+    // The same keys are free for the new session.
+    QCOMPARE(execError(con->db(), QStringLiteral("INSERT INTO w_Ko_Lib_Ry (Ko, Code, Name) VALUES (5, 901, 'new')")), QString());
+    QCOMPARE(values(con->db(), QStringLiteral("SELECT Name FROM w_Ko_Lib_Ry")), QStringList{QStringLiteral("new")});
+    con.reset();
+    for (const QString &table : tables)
+        QCOMPARE(left(table), keptAtEnd ? 1 : 0);
+    QCOMPARE(other.scalar(QStringLiteral("SELECT count(*) FROM vtsession.w_Ko_Lib_Ry_rows WHERE Name = 'new'")).toInt(), 0);
 }
 
 void TestPgSession::calcBasisIsReadAndWrittenOnTheServer_data()
