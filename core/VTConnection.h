@@ -63,9 +63,9 @@ public:
 
     // Opens a session on a PostgreSQL server (conninfo: a libpq connection string). The data
     // databases are the schemas of that database, reached through the search path by the names the
-    // attached files have here. With options.createViews the session also gets its own main and
-    // work tables (TEMP tables from the table scripts) and the saved views as TEMP views; links and
-    // work paths do not apply. A conninfo carrying a password is refused: libpq reads it from
+    // attached files have here. With options.createViews the session also reaches its own main and
+    // work tables and the saved views over them, which init made in the session schema
+    // (core/VTServerViews); links and work paths do not apply. A conninfo carrying a password is refused: libpq reads it from
     // ~/.pgpass or PGPASSFILE, so it is never in a setting, an argument or a log.
     static std::unique_ptr<VTConnection> openServer(const QString &conninfo, const Options &options, QString *error);
     // Checks a connection string: false with *error when it cannot be parsed or carries a password.
