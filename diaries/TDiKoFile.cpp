@@ -106,6 +106,14 @@ bool TDiKoFile::LoadForWorks()
     }
     if (!deleteWorkRows(QStringLiteral("TDiKoFile.DeleteForWorks-SQL [") + Name + QStringLiteral(" Delete WTbl,WTbl_s] ERR!")))
         return false;
+    // A day not stored yet has nothing stored to take: rows under its code are another program's day.
+    if (m_unsaved) {
+        if (!tx.commit()) {
+            setError(cmdLine, tx.error());
+            return false;
+        }
+        return true;
+    }
     QSqlQuery q(connection()->db());
     if (!run(q, QStringLiteral("INSERT INTO w_D_Ry (Diary, Ko, %1) SELECT Diary, Ko, %1 FROM D_Ry WHERE Diary = ? AND Ko = ?")
                     .arg(kDishColumns),

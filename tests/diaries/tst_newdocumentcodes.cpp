@@ -200,9 +200,8 @@ void TestNewDocumentCodes::newDiaryDayTakesItsDishesToTheNextCode()
     QVERIFY(days.LoadDays());
     TDiKoFile *day = days.CreateNewDiKoItem(nullptr, QDate(2026, 2, 1));
     const int given = day->FileCode();
-    QVERIFY2(day->Injection(TDiKoFile::LibraryDish(food->FileCode()), 1), qPrintable(day->lastError()));
 
-    // Another program's day with a dish of one line, under the same code.
+    // Another program's day with a dish of one line, under the same code, before this day's first dish.
     QString err;
     const std::unique_ptr<VTConnection> otherCon = s.app()->OpenConnection(false, &err);
     QVERIFY2(otherCon, qPrintable(err));
@@ -211,6 +210,7 @@ void TestNewDocumentCodes::newDiaryDayTakesItsDishesToTheNextCode()
                                QStringLiteral("INSERT INTO D_Ry_s (Diary, Ko, Meal, Ry, sort_no, Z_code, PecNo, Syoumi, Junbi, Tanni) "
                                               "SELECT %1, %2, 1, 15, 0, Code, PecNo, 10, 10, 1 FROM Zmst WHERE PecNo = 3")})
         QVERIFY2(otherCon->exec(sql.arg(d).arg(given), &err), qPrintable(err));
+    QVERIFY2(day->Injection(TDiKoFile::LibraryDish(food->FileCode()), 1), qPrintable(day->lastError()));
 
     QVERIFY2(diary->Save(&days), qPrintable(diary->lastError()));
     const int code = day->FileCode();
