@@ -247,8 +247,15 @@ std::unique_ptr<VTConnection> VTConnection::openServer(const QString &conninfo, 
         || !c->exec(QStringLiteral("SET search_path TO ") + quoted.join(QStringLiteral(", ")), &err))
         return fail(QStringLiteral("%1: %2").arg(described, err));
     c->m_attached = serverSchemas();
+    // In the same round trip, the planner's cost of a page read out of order: the program's data (the
+    // ingredient master, the libraries) is small and stays in the server's memory, where such a read
+    // costs about what a read in order does. At the default of four times as much, a calculation of a
+    // hundred lines reads and hashes the whole ingredient master instead of looking its lines up by
+    // key, several times slower. A value the administrator set (server, database or role) stays.
     QSqlQuery named(c->m_db);
-    named.prepare(QStringLiteral("SELECT set_config('application_name', ?, false)"));
+    named.prepare(QStringLiteral("SELECT set_config('application_name', ?, false), "
+                                 "(SELECT set_config('random_page_cost', '1.1', false) FROM pg_settings "
+                                 "WHERE name = 'random_page_cost' AND source = 'default')"));
     named.addBindValue(applicationName());
     if (!named.exec())
         return fail(QStringLiteral("%1: %2").arg(described, named.lastError().text()));

@@ -158,9 +158,28 @@ bool installSavedViews(VTConnection &server, bool *changed, QString *error)
     return true;
 }
 
+// The count of changes to the ingredient master that tells the lookup list whether to read it again,
+// when the database does not have it yet.
+bool addMasterVersion(VTConnection &server, bool *changed, QString *error)
+{
+    QSqlQuery q(server.db());
+    if (!q.exec(QStringLiteral("SELECT to_regclass('%1') IS NULL").arg(VTSqlDialect::masterVersionTable())) || !q.next()) {
+        *error = q.lastError().text();
+        return false;
+    }
+    if (!q.value(0).toBool())
+        return true;
+    q.finish();
+    for (const QString &sql : VTSqlDialect::masterVersionStatements())
+        if (!server.exec(sql, error))
+            return false;
+    *changed = true;
+    return true;
+}
+
 // What the server keeps beside the tables of the scripts: the insertion-order column of the tables
 // some views list in that order, the sequence of ingredient record numbers, set to follow the
-// highest number in the master, and the saved views over the data. Adds only what is missing or of
+// highest number in the master, the master's count of changes, and the saved views over the data. Adds only what is missing or of
 // another version; *changed says whether anything was.
 bool addServerObjects(VTConnection &server, bool *changed, QString *error)
 {
@@ -191,6 +210,8 @@ bool addServerObjects(VTConnection &server, bool *changed, QString *error)
             return false;
         *changed = true;
     }
+    if (!addMasterVersion(server, changed, error))
+        return false;
     // After the insertion-order columns: some of the views read them.
     bool viewsMade = false;
     if (!installSavedViews(server, &viewsMade, error))

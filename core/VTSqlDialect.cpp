@@ -201,6 +201,24 @@ QString VTSqlDialect::recordNumberSequence(const QSqlDatabase &db)
     return engine(db) == PostgreSQL ? QStringLiteral("zmstf.zmst_pecno_seq") : QString();
 }
 
+QStringList VTSqlDialect::masterVersionStatements()
+{
+    // One row updated in place: a reader sees the new count exactly when it sees the change. The
+    // writers of the master queue on it until they commit, as they do on new record numbers.
+    return {
+        QStringLiteral("CREATE TABLE IF NOT EXISTS zmstf.zmst_version (n BIGINT NOT NULL)"),
+        QStringLiteral("INSERT INTO zmstf.zmst_version (n) SELECT 1 WHERE NOT EXISTS (SELECT 1 FROM zmstf.zmst_version)"),
+        QStringLiteral("CREATE OR REPLACE FUNCTION zmstf.vt_zmst_version() RETURNS trigger LANGUAGE plpgsql AS $$ "
+                       "BEGIN UPDATE zmstf.zmst_version SET n = n + 1; RETURN NULL; END $$"),
+        QStringLiteral("DROP TRIGGER IF EXISTS vt_zmst_version ON zmstf.zmst"),
+        QStringLiteral("DROP TRIGGER IF EXISTS vt_zmst_version_truncated ON zmstf.zmst"),
+        QStringLiteral("CREATE TRIGGER vt_zmst_version AFTER INSERT OR DELETE OR UPDATE OF code, pecno, name ON zmstf.zmst "
+                       "FOR EACH STATEMENT EXECUTE FUNCTION zmstf.vt_zmst_version()"),
+        QStringLiteral("CREATE TRIGGER vt_zmst_version_truncated AFTER TRUNCATE ON zmstf.zmst "
+                       "FOR EACH STATEMENT EXECUTE FUNCTION zmstf.vt_zmst_version()"),
+    };
+}
+
 QStringList VTSqlDialect::insertionOrderedTables()
 {
     return {QStringLiteral("w_CalcData"), QStringLiteral("NutritionIB"), QStringLiteral("NutritionIS")};

@@ -51,6 +51,13 @@ public:
     // The server's sequence of ingredient record numbers (schema-qualified); empty on SQLite, where
     // the next number follows the highest one in the master inside the writing transaction.
     static QString recordNumberSequence(const QSqlDatabase &db);
+    // The server's count of changes to the ingredient master's listed columns (number, record number,
+    // name), moved on by a trigger in the changing transaction, so it is seen with the change itself:
+    // the statements that make the one-row table, its trigger function and its trigger, each safe to
+    // run again. The ingredient lookup list reads it to tell whether it must read the master again.
+    static QStringList masterVersionStatements();
+    // The server's table holding that count (schema-qualified).
+    static QString masterVersionTable() { return QStringLiteral("zmstf.zmst_version"); }
     // The tables whose rows some views list in the order they were added (by "rowid"). SQLite numbers
     // every row itself; on the server these tables carry a column of that name, numbered as rows are
     // added (an identity column), so the same views run there unchanged.

@@ -90,7 +90,7 @@ bool TDiFile::Save(TDiKoFiles *days)
     QList<TDiKoFile *> done;
     auto undo = [&done] {
         for (TDiKoFile *d : std::as_const(done))
-            d->pEdited = true;
+            d->SaveUndone();
     };
     if (days && !isFolderLike()) {
         QList<TDiKoFile *> edited;

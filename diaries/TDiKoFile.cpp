@@ -106,6 +106,14 @@ bool TDiKoFile::LoadForWorks()
     }
     if (!deleteWorkRows(QStringLiteral("TDiKoFile.DeleteForWorks-SQL [") + Name + QStringLiteral(" Delete WTbl,WTbl_s] ERR!")))
         return false;
+    // A day not stored yet has nothing stored to take: rows under its code are another program's day.
+    if (m_unsaved) {
+        if (!tx.commit()) {
+            setError(cmdLine, tx.error());
+            return false;
+        }
+        return true;
+    }
     QSqlQuery q(connection()->db());
     if (!run(q, QStringLiteral("INSERT INTO w_D_Ry (Diary, Ko, %1) SELECT Diary, Ko, %1 FROM D_Ry WHERE Diary = ? AND Ko = ?")
                     .arg(kDishColumns),
@@ -191,7 +199,9 @@ bool TDiKoFile::Save()
     const QString saveLine = QStringLiteral("TDiKoFile.Save-TDiKoFile[") + label
                              + QStringLiteral("]-SaveQueryExeCute-ADOCommandExecute ERR!");
     if (preDeleted) {
-        if (!DeleteData())
+        // A day never stored has its work rows alone: the stored day under the same code is another
+        // program's.
+        if (isUnsaved() ? !deleteWorkRows(deleteLine) : !DeleteData())
             return false;
         pEdited = false;
         return true;
@@ -203,6 +213,16 @@ bool TDiKoFile::Save()
     VTTransaction tx(connection());
     if (!tx.ok()) {
         setError(QStringLiteral("TDiKoFile.Save-[D_Ko]Open-Error"), tx.error());
+        return false;
+    }
+    // A new day makes its code its own before anything is deleted by it: a day another program
+    // stored under that code meanwhile stays, and this one (with its work rows) takes the next free
+    // code. The diary's save that this one runs inside puts the code back when it fails.
+    const int codeBefore = Code;
+    CodeClaim claim(this);
+    QString err;
+    if (!claimCode(&err)) {
+        setError(saveLine, err);
         return false;
     }
     // A day whose work rows were never taken stores its stored rows, not nothing.
@@ -235,8 +255,32 @@ bool TDiKoFile::Save()
         setError(saveLine, tx.error());
         return false;
     }
+    claim.keep();
+    m_codeBeforeSave = codeBefore;
+    m_unsavedBeforeSave = m_unsaved;
+    m_unsaved = false;
     Mk_Date = VTDbDate::parse(now);
     pEdited = false;
+    return true;
+}
+
+void TDiKoFile::SaveUndone()
+{
+    Code = m_codeBeforeSave;
+    m_unsaved = m_unsavedBeforeSave;
+    pEdited = true;
+}
+
+bool TDiKoFile::moveCodeRows(int from, int to, QString *error)
+{
+    // What the day's editor has put into the day so far.
+    QSqlQuery q(connection()->db());
+    for (const QString &t : {WorkTbl(), WorkTbl_s()}) {
+        if (!run(q, QStringLiteral("UPDATE %1 SET Ko = ? WHERE Diary = ? AND Ko = ?").arg(t), {to, DiaryCode(), from})) {
+            *error = q.lastError().text();
+            return false;
+        }
+    }
     return true;
 }
 

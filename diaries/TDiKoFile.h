@@ -34,8 +34,14 @@ public:
     bool Delete() override;
     void PreSave();
     void SetDate(const QDate &day);
-    // Stores the day from its work rows (or removes it when marked deleted), in one unit of work.
+    // Stores the day from its work rows (or removes it when marked deleted), in one unit of work. A
+    // new day inside the diary's save may take another code (another program stored a day under its
+    // own meanwhile); when that save fails afterwards, SaveUndone() puts back the code it had and
+    // marks the day edited again, as its rows are back under that code.
     bool Save() override;
+    void SaveUndone();
+    // A day made in this program and not stored yet (its code may still be taken by another one).
+    void MarkUnsaved() { m_unsaved = true; }
     bool DeleteData() override;
     // The day as SQL tails over codes only (the shape of a menu's): from the work rows when edited.
     std::unique_ptr<ClipRecord> SendData() const override;
@@ -58,6 +64,9 @@ public:
 
 protected:
     QString kindName() const override { return QStringLiteral("TDiKoFile"); }
+    bool moveCodeRows(int from, int to, QString *error) override;
+    // A new day is listed among the diary's days as soon as it has rows (PreSave), before its save.
+    bool isUnsaved() const override { return m_unsaved; }
 
 private:
     // The day's dish rows and lines in the work tables.
@@ -65,4 +74,9 @@ private:
     bool deleteWorkRows(const QString &failLine);
     bool useWorkTables() const { return pEdited || Opend; }
     QString diaryName() const;
+
+    bool m_unsaved = false;
+    // As they were before the last save, for SaveUndone.
+    int m_codeBeforeSave = 0;
+    bool m_unsavedBeforeSave = false;
 };

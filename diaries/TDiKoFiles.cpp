@@ -73,6 +73,7 @@ TDiKoFile *TDiKoFiles::CreateNewDiKoItem(TVTFile *parent, const QDate &day)
     info.Date = QDateTime::currentDateTime();
     info.Day = day;
     auto *doc = static_cast<TDiKoFile *>(CreateItem(info));
+    doc->MarkUnsaved();
     tmpItem->Add(doc);
     return doc;
 }

@@ -128,7 +128,8 @@ public:
 protected:
     VTConnection *connection() const;
     // Not among its collection's stored documents yet (a new document before its first save or paste).
-    bool isUnsaved() const;
+    // A kind whose new documents join that list before they are stored tells it otherwise.
+    virtual bool isUnsaved() const;
     // Call inside the transaction that writes the registry row of a document not stored yet, before
     // any of its rows are written: holds the library's lock on new codes until that transaction ends
     // and, when another program has stored a document under this one's code since it was handed

@@ -50,10 +50,8 @@ bool TComboZmst::load(QSqlDatabase db)
 
 QString TComboZmst::masterVersion(QSqlDatabase db)
 {
-    // A server has no file version to compare, and other machines commit there at any time: the
-    // list is read again on every use.
     if (VTSqlDialect::isServer(db))
-        return QString();
+        return serverMasterVersion(db);
     QSqlQuery q(db);
     q.setForwardOnly(true);
     if (!q.exec(QStringLiteral("SELECT n, schema FROM temp.ComboZmstVersion"))) {
@@ -102,6 +100,28 @@ QString TComboZmst::masterVersion(QSqlDatabase db)
     if (!q.exec(QStringLiteral("PRAGMA \"%1\".data_version").arg(schema)) || !q.next())
         return QString();
     return n + u'/' + q.value(0).toString();
+}
+
+QString TComboZmst::serverMasterVersion(QSqlDatabase db)
+{
+    // The count the master's trigger moves on in every changing transaction, of whichever program,
+    // with what tells this database apart from another one of the same count (a clone, another
+    // server), and this session's open writing transaction if any: a list read inside it may hold
+    // changes that are rolled back, and is not taken for any count outside it. A database made
+    // before the count was kept has none: the list is read on every use.
+    QSqlQuery q(db);
+    q.setForwardOnly(true);
+    if (!q.exec(QStringLiteral("SELECT to_regclass('%1') IS NOT NULL, d.oid::text || '/' || pg_postmaster_start_time()::text "
+                               "|| '/' || coalesce(txid_current_if_assigned()::text, '') "
+                               "FROM pg_database d WHERE d.datname = current_database()")
+                    .arg(VTSqlDialect::masterVersionTable()))
+        || !q.next() || !q.value(0).toBool())
+        return QString();
+    const QString database = q.value(1).toString();
+    q.finish();
+    if (!q.exec(QStringLiteral("SELECT n FROM %1").arg(VTSqlDialect::masterVersionTable())) || !q.next())
+        return QString();
+    return database + u'/' + q.value(0).toString();
 }
 
 std::shared_ptr<TComboZmst> TComboZmst::shared(QSqlDatabase db, QString *error)

@@ -58,8 +58,10 @@ private:
         int nameAt;
     };
     // Tells whether the foods changed: a counter kept by triggers of this connection and the version of
-    // the master's file; empty when it cannot be kept (the list is then read every time).
+    // the master's file (on a server, the count the master's own trigger keeps); empty when it cannot
+    // be kept (the list is then read every time).
     static QString masterVersion(QSqlDatabase db);
+    static QString serverMasterVersion(QSqlDatabase db);
     QStringView codeView(int row) const;
 
     QString m_text;

@@ -8,6 +8,8 @@
 #include "diaries/PData.h"
 #include "diaries/TDiFile.h"
 #include "diaries/TDiFiles.h"
+#include "diaries/TDiKoFile.h"
+#include "diaries/TDiKoFiles.h"
 #include "diaries/TPDataFile.h"
 #include "diaries/TPDataFiles.h"
 #include "menus/TKoFiles.h"
@@ -72,6 +74,7 @@ private slots:
     void anotherProgramsDocumentUnderTheSameCodeStays_data();
     void anotherProgramsDocumentUnderTheSameCodeStays();
     void newSetMenuTakesItsFoodsToTheNextCode();
+    void newDiaryDayTakesItsDishesToTheNextCode();
 };
 
 void TestNewDocumentCodes::anotherProgramsDocumentUnderTheSameCodeStays_data()
@@ -179,6 +182,53 @@ void TestNewDocumentCodes::newSetMenuTakesItsFoodsToTheNextCode()
     // The work rows went along: the set menu shows its food, nothing is left under the old code.
     QCOMPARE(s.work(code).size(), 3);
     QVERIFY(s.work(given).isEmpty());
+}
+
+// A day's code is its diary's next free one when the day is made; another program stores a day of
+// the same diary under it before this one's diary is saved.
+void TestNewDocumentCodes::newDiaryDayTakesItsDishesToTheNextCode()
+{
+    SetMenuSession s;
+    TKyoRyouriFile *food = s.newFood(QStringLiteral("煮物"), {s.line(1, 100), s.line(2, 30)});
+    TDiFiles diaries(s.con(), s.app()->DBName());
+    QVERIFY(diaries.LoadLibrary());
+    auto *diary = dynamic_cast<TDiFile *>(diaries.CreateNewItem(diaries.Root()));
+    QVERIFY(diary);
+    QVERIFY2(saveNamed(diary, QStringLiteral("寮")), qPrintable(diary->lastError()));
+    const int d = diary->FileCode();
+    TDiKoFiles days(s.con(), s.app()->DBName(), diary);
+    QVERIFY(days.LoadDays());
+    TDiKoFile *day = days.CreateNewDiKoItem(nullptr, QDate(2026, 2, 1));
+    const int given = day->FileCode();
+
+    // Another program's day with a dish of one line, under the same code, before this day's first dish.
+    QString err;
+    const std::unique_ptr<VTConnection> otherCon = s.app()->OpenConnection(false, &err);
+    QVERIFY2(otherCon, qPrintable(err));
+    for (const QString &sql : {QStringLiteral("INSERT INTO D_Ko (Diary, Code, Name, Day, Type, Parent) VALUES (%1, %2, ' ', '2026-02-02 00:00:00', 3, 0)"),
+                               QStringLiteral("INSERT INTO D_Ry (Diary, Ko, sort_no, Code, Meal, Name, Ninzu) VALUES (%1, %2, 1, 15, 1, '他の', 1)"),
+                               QStringLiteral("INSERT INTO D_Ry_s (Diary, Ko, Meal, Ry, sort_no, Z_code, PecNo, Syoumi, Junbi, Tanni) "
+                                              "SELECT %1, %2, 1, 15, 0, Code, PecNo, 10, 10, 1 FROM Zmst WHERE PecNo = 3")})
+        QVERIFY2(otherCon->exec(sql.arg(d).arg(given), &err), qPrintable(err));
+    QVERIFY2(day->Injection(TDiKoFile::LibraryDish(food->FileCode()), 1), qPrintable(day->lastError()));
+
+    QVERIFY2(diary->Save(&days), qPrintable(diary->lastError()));
+    const int code = day->FileCode();
+    QVERIFY(code > given);
+    QVERIFY(days.SerchItem(day));
+    QCOMPARE(s.rows(QStringLiteral("SELECT Code, Day FROM D_Ko WHERE Diary = %1 ORDER BY Code").arg(d)),
+             (QStringList{QStringLiteral("%1|2026-02-02 00:00:00").arg(given), QStringLiteral("%1|2026-02-01 00:00:00").arg(code)}));
+    QCOMPARE(s.rows(QStringLiteral("SELECT Ko, Name FROM D_Ry WHERE Diary = %1 ORDER BY Ko").arg(d)),
+             (QStringList{QStringLiteral("%1|他の").arg(given), QStringLiteral("%1|煮物").arg(code)}));
+    QCOMPARE(s.rows(QStringLiteral("SELECT Ko, count(*) FROM D_Ry_s WHERE Diary = %1 GROUP BY Ko ORDER BY Ko").arg(d)),
+             (QStringList{QStringLiteral("%1|1").arg(given), QStringLiteral("%1|2").arg(code)}));
+    // Its work rows went along; a second save keeps the code.
+    QCOMPARE(s.rows(QStringLiteral("SELECT Ko FROM w_D_Ry WHERE Diary = %1").arg(d)), QStringList{QString::number(code)});
+    day->pEdited = true;
+    QVERIFY2(diary->Save(&days), qPrintable(diary->lastError()));
+    QCOMPARE(day->FileCode(), code);
+    QCOMPARE(s.rows(QStringLiteral("SELECT Code FROM D_Ko WHERE Diary = %1 ORDER BY Code").arg(d)),
+             (QStringList{QString::number(given), QString::number(code)}));
 }
 
 QTEST_GUILESS_MAIN(TestNewDocumentCodes)

@@ -64,6 +64,7 @@ private slots:
     void newDocumentsOfTwoMachinesAtOnce_data();
     void newDocumentsOfTwoMachinesAtOnce();
     void setMenuSavedOverAnotherMachinesChange();
+    void newDiaryDaysOfTwoMachinesAtOnce();
     void recordNumbersStayAboveTheMaster();
     void viewsListRowsInTheOrderTheyWereAdded_data();
     void viewsListRowsInTheOrderTheyWereAdded();
@@ -433,6 +434,60 @@ void TestPgWriters::newDocumentsOfTwoMachinesAtOnce()
     } else {
         QCOMPARE(names, (QStringList{QStringLiteral("一台目"), QStringLiteral("二台目a"), QStringLiteral("二台目b")}));
     }
+}
+
+// Two machines add days to the same diary: the first is held after picking its new day's code while
+// the second stores two days, the first under that code. Every day is stored once, each with its own
+// dish and line.
+void TestPgWriters::newDiaryDaysOfTwoMachinesAtOnce()
+{
+    TestDatabase tdb(QStringLiteral("t_newdays"), true);
+    QVERIFY(tdb.ok());
+    Pg server(QStringLiteral("t_newdays"));
+    const QString dir = m_tmp.path() + QStringLiteral("/newdays");
+    CliResult r = onServer(tdb.conninfo(), dir, {QStringLiteral("foodlib"), QStringLiteral("new"), QStringLiteral("ごはん"),
+                                                 QStringLiteral("--line"), QStringLiteral("01088:150")});
+    QVERIFY2(r.exitCode == 0, r.err.constData());
+    const QString food = QString::number(r.json().object().value(QStringLiteral("Code")).toInt());
+    r = onServer(tdb.conninfo(), dir, {QStringLiteral("diary"), QStringLiteral("new"), QStringLiteral("寮")});
+    QVERIFY2(r.exitCode == 0, r.err.constData());
+    const QString diary = QString::number(r.json().object().value(QStringLiteral("Code")).toInt());
+    auto add = [&](const QString &day) {
+        return QStringList{QStringLiteral("diary"), QStringLiteral("add"), diary, day, QStringLiteral("1"), food};
+    };
+
+    QProcess first;
+    first.setProgram(QCoreApplication::applicationDirPath() + QStringLiteral("/vortana"));
+    first.setArguments(QStringList{QStringLiteral("--data"), dir + QStringLiteral("-1"), QStringLiteral("--server"), tdb.conninfo(),
+                                   QStringLiteral("--json")}
+                       + add(QStringLiteral("2026-02-01")));
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("VORTANA_TEST_HOLD_AT"), QStringLiteral("new-code"));
+    first.setProcessEnvironment(env);
+    first.start();
+    QVERIFY(first.waitForReadyRead(120000));
+    QVERIFY(first.readLine().startsWith("held new-code"));
+    for (const QString &day : {QStringLiteral("2026-02-02"), QStringLiteral("2026-02-03")}) {
+        r = onServer(tdb.conninfo(), dir + QStringLiteral("-2"), add(day));
+        QVERIFY2(r.exitCode == 0, r.err.constData());
+    }
+    first.closeWriteChannel();
+    r = finishCli(first);
+    QVERIFY2(r.exitCode == 0, r.err.constData());
+
+    const QString where = QStringLiteral(" WHERE K.Diary = ") + diary;
+    const QStringList days = tableRows(server.db(), QStringLiteral("vtc.D_Ko K") + where, {QStringLiteral("K.Day")});
+    QCOMPARE(days, (QStringList{QStringLiteral("2026-02-01 00:00:00"), QStringLiteral("2026-02-02 00:00:00"),
+                                QStringLiteral("2026-02-03 00:00:00")}));
+    QCOMPARE(server.scalar(QStringLiteral("SELECT count(DISTINCT Code) FROM vtc.D_Ko WHERE Diary = ") + diary).toInt(), 3);
+    // Each day's dish and its line under the day's own code.
+    QCOMPARE(tableRows(server.db(),
+                       QStringLiteral("vtc.D_Ko K JOIN vtc.D_Ry R ON R.Diary = K.Diary AND R.Ko = K.Code "
+                                      "JOIN vtc.D_Ry_s S ON S.Diary = R.Diary AND S.Ko = R.Ko AND S.Ry = R.Code AND S.Meal = R.Meal")
+                           + where,
+                       {QStringLiteral("K.Day"), QStringLiteral("R.Name"), QStringLiteral("S.Z_code")}),
+             (QStringList{QStringLiteral("2026-02-01 00:00:00|ごはん|01088"), QStringLiteral("2026-02-02 00:00:00|ごはん|01088"),
+                          QStringLiteral("2026-02-03 00:00:00|ごはん|01088")}));
 }
 
 void TestPgWriters::setMenuSavedOverAnotherMachinesChange()
