@@ -952,7 +952,7 @@ void TestFoodEditor::openingLeavesTheFilesFree()
     FoodLibSession s;
     TKyoRyouriFile *f = seedFood(s);
     TKyoEditRyouri::discardKept();
-    const QString mainFile = s.app()->DBName();
+    const QString libraryFile = s.folder().file(QStringLiteral("VTR.mdb"));
     QString err;
     if (how == QStringLiteral("kept")) {
         TKyoEditRyouri *first = openEditor(f);
@@ -961,19 +961,19 @@ void TestFoodEditor::openingLeavesTheFilesFree()
         QCoreApplication::processEvents();
         QCOMPARE(TKyoEditRyouri::keptEditor(), first);
     } else if (how == QStringLiteral("unreadable")) {
-        QVERIFY2(otherProgramWrites(mainFile, QStringLiteral("ALTER TABLE Ry_Lib_s RENAME TO Ry_Lib_s_away"), &err), qPrintable(err));
+        QVERIFY2(otherProgramWrites(libraryFile, QStringLiteral("ALTER TABLE Ry_Lib_s RENAME TO Ry_Lib_s_away"), &err), qPrintable(err));
     }
     MessageBoxAnswerer ok({QMessageBox::Ok});
     QPointer<TKyoEditRyouri> e = TKyoEditRyouri::OpenFile(f, nullptr);
     QVERIFY(!s.con()->inTransaction());
-    QVERIFY2(otherProgramWrites(mainFile, QStringLiteral("UPDATE Ry_Lib SET Rymemo = 'other' WHERE Code = %1").arg(f->FileCode()), &err),
+    QVERIFY2(otherProgramWrites(libraryFile, QStringLiteral("UPDATE Ry_Lib SET Rymemo = 'other' WHERE Code = %1").arg(f->FileCode()), &err),
              qPrintable(err));
     if (how == QStringLiteral("unreadable")) {
         QTRY_VERIFY(ok.done());
         QVERIFY(ok.texts.value(0).startsWith(QStringLiteral("食品を開けませんでした。")));
         QVERIFY(!e);
         QVERIFY(!f->Editing());
-        QVERIFY2(otherProgramWrites(mainFile, QStringLiteral("ALTER TABLE Ry_Lib_s_away RENAME TO Ry_Lib_s"), &err), qPrintable(err));
+        QVERIFY2(otherProgramWrites(libraryFile, QStringLiteral("ALTER TABLE Ry_Lib_s_away RENAME TO Ry_Lib_s"), &err), qPrintable(err));
         e = TKyoEditRyouri::OpenFile(f, nullptr);
     }
     QVERIFY(e);
