@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QHash>
 #include <QSqlDatabase>
 #include <QSqlQuery>
 #include <QString>
@@ -111,6 +112,21 @@ public:
     bool CommitTrans();
     bool RollbackTrans();
     bool inTransaction() const { return m_inTransaction; }
+
+    // Reads that belong together (a document's stamp and its rows) in one deferred transaction: they
+    // see one state of the files, and each file's read lock is taken once instead of per statement.
+    // Ended when the object goes. Nothing inside a transaction already, or on a server.
+    class ReadTogether
+    {
+    public:
+        explicit ReadTogether(VTConnection *con);
+        ~ReadTogether();
+        ReadTogether(const ReadTogether &) = delete;
+        ReadTogether &operator=(const ReadTogether &) = delete;
+
+    private:
+        VTConnection *m_con = nullptr;
+    };
     // Changes with every transaction begun on this connection (tells one transaction from the next).
     quint64 transactionSerial() const { return m_transactionSerial; }
 
@@ -118,6 +134,9 @@ public:
     // with createViews): the session's own rows cleared, the views checked. The session clears its
     // rows again as the connection closes.
     [[nodiscard]] bool createServerSession(QString *error);
+
+    // The connection object that opened db (nullptr: none, or it is closed).
+    static VTConnection *owning(const QSqlDatabase &db);
 
     // Schema name used when a data file is attached: the file name without ".mdb".
     static QString schemaNameFor(const QString &fileName);
@@ -129,7 +148,10 @@ public:
     static bool looksLikeSqlite(const QString &path);
 
 private:
+    friend class VTKeptQuery;
     VTConnection() = default;
+    // Registers the connection under its name (see owning()).
+    void registerName();
     bool attachLinks(const QString &dataDir, QString *error);
     bool attachFile(const QString &schema, const QString &filePath, QString *error);
     bool createViews(QString *error);
@@ -144,4 +166,36 @@ private:
     bool m_inTransaction = false;
     bool m_serverSession = false;
     quint64 m_transactionSerial = 0;
+    // Read statements prepared on this connection and not lent out now, by their text.
+    QHash<QString, QSqlQuery> m_kept;
+};
+
+// A read statement its connection keeps prepared for the next use. SQLite's parsing and planning of a
+// statement (a join over several files above all) costs more than running it, and opening a document
+// runs the same few statements every time. One user at a time: a second user of the same text while
+// the first holds it prepares a statement of its own. Given back finished, so that no read lock stays
+// with it; a statement that failed is not kept. On a server, or on a database that no VTConnection
+// opened, it is an ordinary query prepared each time.
+//
+// Bind by position (bindValue(0, ...)) before each exec().
+class VTKeptQuery
+{
+public:
+    VTKeptQuery(const QSqlDatabase &db, const QString &sql);
+    ~VTKeptQuery();
+    VTKeptQuery(const VTKeptQuery &) = delete;
+    VTKeptQuery &operator=(const VTKeptQuery &) = delete;
+
+    // False when the statement cannot be prepared; query().lastError() says why.
+    bool isPrepared() const { return m_prepared; }
+    QSqlQuery &query() { return m_query; }
+
+private:
+    // The kept statement, or a new query to prepare; sets the members above m_query.
+    QSqlQuery take(const QSqlDatabase &db);
+
+    QString m_sql;
+    QString m_connectionName; // empty: not to be kept
+    bool m_prepared = false;
+    QSqlQuery m_query;
 };

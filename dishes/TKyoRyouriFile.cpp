@@ -82,18 +82,19 @@ bool TKyoRyouriFile::LoadEditLines(TRyData &lines)
         m_lastError = QStringLiteral("the library's tables cannot be read");
         return false;
     }
-    QSqlQuery q(con->db());
-    q.setForwardOnly(true);
-    q.prepare(QStringLiteral(
-                  "SELECT %1.Code AS Code, %2.PecNo, Zmst.Code AS Z_Code, Zmst.Name, %2.Syoumi, %2.Junbi, "
-                  "%2.Tanni, tan_m.tan, tan_m.jyuuryou, Zmst.Ref, Zmst.Wca, tan_m.tan_cd IS NULL "
-                  "FROM %2 INNER JOIN %1 ON %2.Ry = %1.Code "
-                  "INNER JOIN Zmst ON %2.PecNo = Zmst.PecNo "
-                  "LEFT JOIN tan_m ON %2.Tanni = tan_m.tan_cd AND %2.PecNo = tan_m.PecNo "
-                  "WHERE %1.Code = ? ORDER BY %2.sort_no")
-                  .arg(InfoTbl, DataTbl));
-    q.addBindValue(Code);
-    if (!q.exec()) {
+    // Kept prepared: the same food is opened again and again, and planning this join over three
+    // files costs more than running it.
+    VTKeptQuery kept(con->db(),
+                     QStringLiteral("SELECT %1.Code AS Code, %2.PecNo, Zmst.Code AS Z_Code, Zmst.Name, %2.Syoumi, %2.Junbi, "
+                                    "%2.Tanni, tan_m.tan, tan_m.jyuuryou, Zmst.Ref, Zmst.Wca, tan_m.tan_cd IS NULL "
+                                    "FROM %2 INNER JOIN %1 ON %2.Ry = %1.Code "
+                                    "INNER JOIN Zmst ON %2.PecNo = Zmst.PecNo "
+                                    "LEFT JOIN tan_m ON %2.Tanni = tan_m.tan_cd AND %2.PecNo = tan_m.PecNo "
+                                    "WHERE %1.Code = ? ORDER BY %2.sort_no")
+                         .arg(InfoTbl, DataTbl));
+    QSqlQuery &q = kept.query();
+    q.bindValue(0, Code);
+    if (!kept.isPrepared() || !q.exec()) {
         m_lastError = q.lastError().text();
         return false;
     }

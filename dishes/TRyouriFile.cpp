@@ -150,8 +150,14 @@ bool TRyouriFile::LoadLines(TRyData &lines)
 void TRyouriFile::Open(QObject *owner)
 {
     TVTFile::Open(owner);
+    (void)LoadStamped();
+}
+
+bool TRyouriFile::LoadStamped()
+{
+    VTConnection::ReadTogether together(connection());
     TakeOpenStamp();
-    Load();
+    return Load();
 }
 
 void TRyouriFile::TakeOpenStamp()

@@ -48,6 +48,9 @@ public:
     // dish of the library itself (one inside a set menu keeps its rows elsewhere); call it before the
     // lines are read, so that a change landing in between is seen at the save, never missed.
     void TakeOpenStamp();
+    // TakeOpenStamp, then Load: both read from one state of the stored dish. False when the lines
+    // cannot be read (lastError()).
+    [[nodiscard]] bool LoadStamped();
     // The next save writes over the other program's change (the user said so).
     void OverwriteOthers() { m_openStamp.overwriteOthers(); }
     // What is stored of the dish (registry row but name and folder, and the lines) reduced to a

@@ -149,12 +149,12 @@ bool TVTFile::storedDigest(const QList<std::pair<QString, QVariantList>> &statem
     }
     QCryptographicHash hash(QCryptographicHash::Sha256);
     for (const auto &[sql, binds] : statements) {
-        QSqlQuery q(con->db());
-        q.setForwardOnly(true);
-        q.prepare(sql);
-        for (const QVariant &b : binds)
-            q.addBindValue(b);
-        if (!q.exec()) {
+        // Kept prepared: a document's stamp is read at every opening and again at every save.
+        VTKeptQuery kept(con->db(), sql);
+        QSqlQuery &q = kept.query();
+        for (int i = 0; i < binds.size(); ++i)
+            q.bindValue(i, binds.at(i));
+        if (!kept.isPrepared() || !q.exec()) {
             m_lastError = q.lastError().text();
             return false;
         }
@@ -162,10 +162,16 @@ bool TVTFile::storedDigest(const QList<std::pair<QString, QVariantList>> &statem
         while (q.next()) {
             for (int i = 0; i < n; ++i) {
                 const QVariant v = q.value(i);
-                const QString text = v.isNull()                        ? QStringLiteral("\\N")
-                                     : v.typeId() == QMetaType::Double ? QString::number(v.toDouble(), 'g', 17)
-                                                                       : v.toString();
-                hash.addData(text.toUtf8());
+                if (v.isNull()) {
+                    hash.addData(QByteArrayView("\\N", 2));
+                } else if (v.typeId() == QMetaType::Double) {
+                    // The value's own bits: the digest is compared only with one this program made.
+                    const double d = v.toDouble();
+                    hash.addData(QByteArrayView("\x1c", 1));
+                    hash.addData(QByteArrayView(reinterpret_cast<const char *>(&d), sizeof d));
+                } else {
+                    hash.addData(v.toString().toUtf8());
+                }
                 hash.addData(QByteArrayView("\x1f", 1));
             }
             hash.addData(QByteArrayView("\x1e", 1));

@@ -1,5 +1,6 @@
 #include "ingredients/TComboZmst.h"
 
+#include "core/VTConnection.h"
 #include "core/VTSqlDialect.h"
 
 #include <QRandomGenerator>
@@ -52,12 +53,26 @@ QString TComboZmst::masterVersion(QSqlDatabase db)
 {
     if (VTSqlDialect::isServer(db))
         return serverMasterVersion(db);
-    QSqlQuery q(db);
-    q.setForwardOnly(true);
-    if (!q.exec(QStringLiteral("SELECT n, schema FROM temp.ComboZmstVersion"))) {
+    // Asked at every editor opening: the two reads are kept prepared.
+    const QString counter = QStringLiteral("SELECT n, schema FROM temp.ComboZmstVersion");
+    QString n, schema;
+    bool counted = false;
+    {
+        VTKeptQuery kept(db, counter);
+        QSqlQuery &q = kept.query();
+        if (kept.isPrepared() && q.exec()) {
+            counted = true;
+            if (q.next()) {
+                n = q.value(0).toString();
+                schema = q.value(1).toString();
+            }
+        }
+    }
+    if (!counted) {
         // First use on this connection: a counter the triggers move on every change of the listed
         // columns, started at a random value so that a new connection never meets an old count.
-        QString schema;
+        QSqlQuery q(db);
+        q.setForwardOnly(true);
         if (!q.exec(QStringLiteral("SELECT name FROM pragma_database_list")))
             return QString();
         QStringList schemas;
@@ -87,17 +102,18 @@ QString TComboZmst::masterVersion(QSqlDatabase db)
         q.prepare(QStringLiteral("INSERT INTO ComboZmstVersion (n, schema) VALUES (?, ?)"));
         q.addBindValue(qint64(QRandomGenerator::global()->bounded(Q_INT64_C(1) << 52)));
         q.addBindValue(schema);
-        if (!q.exec() || !q.exec(QStringLiteral("SELECT n, schema FROM temp.ComboZmstVersion")))
+        if (!q.exec() || !q.exec(counter) || !q.next())
             return QString();
+        n = q.value(0).toString();
+        schema = q.value(1).toString();
     }
-    if (!q.next())
+    if (schema.isEmpty())
         return QString();
-    const QString n = q.value(0).toString();
-    QString schema = q.value(1).toString();
     schema.replace(u'"', QStringLiteral("\"\""));
-    q.finish();
     // Commits of other connections (the command line, a second program) show in the file's version.
-    if (!q.exec(QStringLiteral("PRAGMA \"%1\".data_version").arg(schema)) || !q.next())
+    VTKeptQuery kept(db, QStringLiteral("PRAGMA \"%1\".data_version").arg(schema));
+    QSqlQuery &q = kept.query();
+    if (!kept.isPrepared() || !q.exec() || !q.next())
         return QString();
     return n + u'/' + q.value(0).toString();
 }

@@ -31,6 +31,8 @@
 #include <QPointer>
 #include <QPushButton>
 #include <QScrollBar>
+#include <QSqlError>
+#include <QSqlQuery>
 #include <QTabWidget>
 #include <QTableView>
 #include <QTest>
@@ -99,6 +101,24 @@ void typeText(QWidget *w, const QString &text)
     }
 }
 
+// A write by another program on the same file that gives up at once when a lock is held.
+bool otherProgramWrites(const QString &file, const QString &sql, QString *error)
+{
+    const QString name = QStringLiteral("another program");
+    bool ok = false;
+    {
+        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), name);
+        db.setDatabaseName(file);
+        db.setConnectOptions(QStringLiteral("QSQLITE_BUSY_TIMEOUT=0"));
+        QSqlQuery q(db);
+        ok = db.open() && q.exec(sql);
+        if (!ok)
+            *error = q.lastError().text();
+    }
+    QSqlDatabase::removeDatabase(name);
+    return ok;
+}
+
 QString storedLines(const TestSession &s, int code)
 {
     return s.rows(QStringLiteral("SELECT sort_no, Z_Code, PecNo, Syoumi, Junbi, Tanni FROM Ry_Lib_s WHERE Ry = %1 ORDER BY sort_no").arg(code))
@@ -133,6 +153,8 @@ private slots:
     void libraryGoneUnderTheEditor();
     void lookUpListActsAsAListView_data();
     void lookUpListActsAsAListView();
+    void openingLeavesTheFilesFree_data();
+    void openingLeavesTheFilesFree();
 };
 
 void TestFoodEditor::openFromLibraryTypeAndSave()
@@ -912,6 +934,55 @@ void TestFoodEditor::lookUpListActsAsAListView()
 extern "C" const char *__ubsan_default_options()
 {
     return "halt_on_error=1:print_stacktrace=1";
+}
+
+void TestFoodEditor::openingLeavesTheFilesFree_data()
+{
+    QTest::addColumn<QString>("how");
+    QTest::newRow("a new window") << QStringLiteral("new");
+    QTest::newRow("the kept window") << QStringLiteral("kept");
+    QTest::newRow("lines that cannot be read") << QStringLiteral("unreadable");
+}
+
+// An opening reads the lookup list's version, the food's stamp and its lines together; afterwards
+// (opened or refused) no read of it holds a file, so another program can store at once.
+void TestFoodEditor::openingLeavesTheFilesFree()
+{
+    QFETCH(QString, how);
+    FoodLibSession s;
+    TKyoRyouriFile *f = seedFood(s);
+    TKyoEditRyouri::discardKept();
+    const QString libraryFile = s.folder().file(QStringLiteral("VTR.mdb"));
+    QString err;
+    if (how == QStringLiteral("kept")) {
+        TKyoEditRyouri *first = openEditor(f);
+        QVERIFY(first);
+        first->close();
+        QCoreApplication::processEvents();
+        QCOMPARE(TKyoEditRyouri::keptEditor(), first);
+    } else if (how == QStringLiteral("unreadable")) {
+        QVERIFY2(otherProgramWrites(libraryFile, QStringLiteral("ALTER TABLE Ry_Lib_s RENAME TO Ry_Lib_s_away"), &err), qPrintable(err));
+    }
+    MessageBoxAnswerer ok({QMessageBox::Ok});
+    QPointer<TKyoEditRyouri> e = TKyoEditRyouri::OpenFile(f, nullptr);
+    QVERIFY(!s.con()->inTransaction());
+    QVERIFY2(otherProgramWrites(libraryFile, QStringLiteral("UPDATE Ry_Lib SET Rymemo = 'other' WHERE Code = %1").arg(f->FileCode()), &err),
+             qPrintable(err));
+    if (how == QStringLiteral("unreadable")) {
+        QTRY_VERIFY(ok.done());
+        QVERIFY(ok.texts.value(0).startsWith(QStringLiteral("食品を開けませんでした。")));
+        QVERIFY(!e);
+        QVERIFY(!f->Editing());
+        QVERIFY2(otherProgramWrites(libraryFile, QStringLiteral("ALTER TABLE Ry_Lib_s_away RENAME TO Ry_Lib_s"), &err), qPrintable(err));
+        e = TKyoEditRyouri::OpenFile(f, nullptr);
+    }
+    QVERIFY(e);
+    QCOMPARE(e->lineTable()->lineCount(), 1);
+    QCOMPARE(e->nameEdit()->text(), QStringLiteral("ごはん"));
+    QVERIFY(!s.con()->inTransaction());
+    e->close();
+    QCoreApplication::processEvents();
+    TKyoEditRyouri::discardKept();
 }
 
 QTEST_MAIN(TestFoodEditor)

@@ -4,6 +4,7 @@
 #include "calculation/TCalcLine.h"
 #include "calculation/TCalcTable.h"
 #include "core/VTCommon.h"
+#include "core/VTConnection.h"
 #include "dishes/AmountRules.h"
 #include "dishes/TKyoRyouriFile.h"
 #include "dishes/TRyLineTable.h"
@@ -126,16 +127,24 @@ TKyoEditRyouri *TKyoEditRyouri::OpenFile(TKyoRyouriFile *file, QWidget *frame)
             return open;
         }
     }
-    TKyoEditRyouri *editor = takeKept(file);
-    const bool reused = editor != nullptr;
-    if (!editor)
-        editor = new TKyoEditRyouri(file);
-    file->EditData = &editor->DataRecord();
-    // The base marks the document open in this editor; the lines are read here so that a failed read
-    // is seen (the document's own Open would load them and go on regardless).
-    file->TVTFile::Open(editor);
-    file->TakeOpenStamp();
-    if (!file->Load()) {
+    TKyoEditRyouri *editor = nullptr;
+    bool reused = false;
+    bool loaded = false;
+    {
+        // What an opening reads (the lookup list's version, the food's stamp and lines) comes from one
+        // state of the files, each file locked once for all of it.
+        VTConnection::ReadTogether together(file->FileSystem() ? file->FileSystem()->connection() : nullptr);
+        editor = takeKept(file);
+        reused = editor != nullptr;
+        if (!editor)
+            editor = new TKyoEditRyouri(file);
+        file->EditData = &editor->DataRecord();
+        // The base marks the document open in this editor; the lines are read here so that a failed
+        // read is seen (the document's own Open would load them and go on regardless).
+        file->TVTFile::Open(editor);
+        loaded = file->LoadStamped();
+    }
+    if (!loaded) {
         const QString why = file->lastError();
         file->EditData = nullptr;
         file->Close();
