@@ -16,7 +16,6 @@
 #include "documents/VTSqlName.h"
 #include "documents/VTTransaction.h"
 
-#include <QCryptographicHash>
 #include <QDir>
 #include <QFileInfo>
 #include <QMetaObject>
@@ -195,7 +194,8 @@ bool TVTFile::storedDigest(const QList<std::pair<QString, QVariantList>> &statem
         m_lastError = QStringLiteral("no database connection");
         return false;
     }
-    QCryptographicHash hash(QCryptographicHash::Sha256);
+    // The bytes themselves are compared: a cryptographic hash of them cost more than reading them,
+    // and what is kept for an open document stays small.
     QByteArray bytes;
     for (const auto &[sql, binds] : statements) {
         QSqlQuery q(con->db());
@@ -218,10 +218,8 @@ bool TVTFile::storedDigest(const QList<std::pair<QString, QVariantList>> &statem
             return false;
         }
         bytes.append('\x1d');
-        hash.addData(bytes);
-        bytes.clear();
     }
-    *digest = hash.result();
+    *digest = bytes;
     return true;
 }
 
