@@ -378,6 +378,8 @@ std::unique_ptr<VTConnection> VTConnection::openMain(const QString &path, const 
 
 VTConnection::~VTConnection()
 {
+    // The kept statements go before the connection they were prepared on.
+    m_prepared.clear();
     const QString name = m_db.connectionName();
     if (m_inTransaction)
         m_db.rollback();
@@ -396,6 +398,56 @@ bool VTConnection::exec(const QString &sql, QString *error)
         return false;
     }
     return true;
+}
+
+VTConnection::Statement::Statement(VTConnection *con, const QString &sql)
+    : m_con(con)
+    , m_sql(sql)
+{
+    if (m_con && !m_con->isServer()) {
+        Prepared &kept = m_con->m_prepared[sql];
+        if (kept.query && !kept.inUse) {
+            kept.inUse = true;
+            m_kept = true;
+            m_query = kept.query.get();
+            m_ok = true;
+            return;
+        }
+        if (!kept.query) {
+            // A handful of texts in a program's life; a runaway caller cannot make it grow for ever.
+            if (m_con->m_prepared.size() > 64)
+                m_con->m_prepared.removeIf([](const auto &it) { return !it.value().inUse; });
+            auto q = std::make_shared<QSqlQuery>(m_con->m_db);
+            q->setForwardOnly(true);
+            if (!q->prepare(sql)) {
+                m_con->m_prepared.remove(sql);
+                m_own = std::move(q);
+                m_query = m_own.get();
+                return;
+            }
+            Prepared &made = m_con->m_prepared[sql];
+            made.query = std::move(q);
+            made.inUse = true;
+            m_kept = true;
+            m_query = made.query.get();
+            m_ok = true;
+            return;
+        }
+    }
+    m_own = std::make_shared<QSqlQuery>(m_con ? m_con->m_db : QSqlDatabase());
+    m_own->setForwardOnly(true);
+    m_ok = m_own->prepare(sql);
+    m_query = m_own.get();
+}
+
+VTConnection::Statement::~Statement()
+{
+    if (!m_kept)
+        return;
+    // Reset: a kept statement holds no lock between runs.
+    m_query->finish();
+    if (auto it = m_con->m_prepared.find(m_sql); it != m_con->m_prepared.end())
+        it->inUse = false;
 }
 
 bool VTConnection::execTolerated(QSqlQuery &q)

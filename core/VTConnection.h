@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QHash>
 #include <QSqlDatabase>
 #include <QSqlQuery>
 #include <QString>
@@ -96,6 +97,32 @@ public:
     // whole transaction, where SQLite undoes only the statement. q.lastError() tells the failure.
     bool execTolerated(QSqlQuery &q);
 
+    // One run of a statement that the program runs again and again with other values (a library's
+    // documents read, say). On SQLite the statement is prepared once per connection and kept for the
+    // next run of the same text: preparing a statement over the library views costs several times
+    // what running it does. On a server, or while the same text is still being run further up the
+    // stack, the run prepares a statement of its own. Bind the values and exec as with any prepared
+    // QSqlQuery; the statement is reset when the run ends.
+    class Statement
+    {
+    public:
+        Statement(VTConnection *con, const QString &sql);
+        ~Statement();
+        Statement(const Statement &) = delete;
+        Statement &operator=(const Statement &) = delete;
+        // Prepared (false: query().lastError() says why).
+        bool ok() const { return m_ok; }
+        QSqlQuery &query() { return *m_query; }
+
+    private:
+        VTConnection *m_con;
+        QString m_sql;
+        std::shared_ptr<QSqlQuery> m_own;
+        QSqlQuery *m_query = nullptr;
+        bool m_ok = false;
+        bool m_kept = false;
+    };
+
     // Transactions: one at a time, as every caller expects. Nested work inside uses savepoints.
     // A read-write connection begins with the write lock of every attached file (BEGIN IMMEDIATE), so
     // what a transaction reads in order to write (the next record number, say) cannot be changed by
@@ -134,6 +161,13 @@ private:
     bool execServerScript(const QString &script, QString *error);
 
     QSqlDatabase m_db;
+    // The statements kept prepared (Statement), by text, and whether a run is using each.
+    struct Prepared
+    {
+        std::shared_ptr<QSqlQuery> query;
+        bool inUse = false;
+    };
+    QHash<QString, Prepared> m_prepared;
     QString m_path;
     QStringList m_attached;
     bool m_readOnly = false;

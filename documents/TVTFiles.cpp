@@ -169,13 +169,14 @@ bool TVTFiles::readItems(QList<TVTFile *> *out, const QString &filter, const QVa
         setError(openErr, QStringLiteral("the library view cannot be opened"));
         return false;
     }
-    QSqlQuery q(m_con->db());
-    q.setForwardOnly(true);
     if (!filter.isEmpty())
         sql += QStringLiteral(" WHERE ") + filter;
     // In code order on both engines (a server hands out an aggregate's rows in no particular order).
     sql += QStringLiteral(" ORDER BY Code");
-    if (!q.prepare(sql)) {
+    // Read again at every opening of a menu or set menu: kept prepared.
+    VTConnection::Statement statement(m_con, sql);
+    QSqlQuery &q = statement.query();
+    if (!statement.ok()) {
         setError(openErr, q.lastError().text());
         return false;
     }
