@@ -13,6 +13,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QMutex>
 #include <QRegularExpression>
 #include <QSqlDriver>
 #include <QSqlError>
@@ -67,6 +68,13 @@ bool parseConninfo(const QString &conninfo, QList<QPair<QString, QString>> *opti
     PQconninfoFree(parsed);
     return true;
 }
+
+// The open connections by name, for the code that holds only a QSqlDatabase.
+QMutex g_namesLock;
+QHash<QString, VTConnection *> g_names;
+
+// Statements kept per connection: more would be statements built from data, not the program's own.
+const qsizetype kKeptLimit = 64;
 
 VTConnection::Options::Lock g_defaultLock = VTConnection::Options::Lock::Shared;
 QString g_sessionName;
@@ -235,6 +243,7 @@ std::unique_ptr<VTConnection> VTConnection::openServer(const QString &conninfo, 
     c->m_path = described;
     c->m_readOnly = options.readOnly;
     c->m_db = QSqlDatabase::addDatabase(QStringLiteral("QPSQL"), uniqueConnectionName());
+    c->registerName();
     c->m_db.setConnectOptions(connect.join(u' '));
     if (!c->m_db.open())
         return fail(QStringLiteral("%1: %2").arg(described, c->m_db.lastError().text().trimmed()));
@@ -340,6 +349,7 @@ std::unique_ptr<VTConnection> VTConnection::open(const QString &path, const QStr
     c->m_path = path;
     c->m_readOnly = options.readOnly;
     c->m_db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), uniqueConnectionName());
+    c->registerName();
     c->m_db.setDatabaseName(path);
     QString opts = QStringLiteral("QSQLITE_BUSY_TIMEOUT=50000");
     if (options.readOnly)
@@ -378,9 +388,13 @@ std::unique_ptr<VTConnection> VTConnection::openMain(const QString &path, const 
 
 VTConnection::~VTConnection()
 {
-    // The kept statements go before the connection they were prepared on.
-    m_prepared.clear();
     const QString name = m_db.connectionName();
+    {
+        QMutexLocker lock(&g_namesLock);
+        if (g_names.value(name) == this)
+            g_names.remove(name);
+    }
+    m_kept.clear();
     if (m_inTransaction)
         m_db.rollback();
     m_db.close();
@@ -398,56 +412,6 @@ bool VTConnection::exec(const QString &sql, QString *error)
         return false;
     }
     return true;
-}
-
-VTConnection::Statement::Statement(VTConnection *con, const QString &sql)
-    : m_con(con)
-    , m_sql(sql)
-{
-    if (m_con && !m_con->isServer()) {
-        Prepared &kept = m_con->m_prepared[sql];
-        if (kept.query && !kept.inUse) {
-            kept.inUse = true;
-            m_kept = true;
-            m_query = kept.query.get();
-            m_ok = true;
-            return;
-        }
-        if (!kept.query) {
-            // A handful of texts in a program's life; a runaway caller cannot make it grow for ever.
-            if (m_con->m_prepared.size() > 64)
-                m_con->m_prepared.removeIf([](const auto &it) { return !it.value().inUse; });
-            auto q = std::make_shared<QSqlQuery>(m_con->m_db);
-            q->setForwardOnly(true);
-            if (!q->prepare(sql)) {
-                m_con->m_prepared.remove(sql);
-                m_own = std::move(q);
-                m_query = m_own.get();
-                return;
-            }
-            Prepared &made = m_con->m_prepared[sql];
-            made.query = std::move(q);
-            made.inUse = true;
-            m_kept = true;
-            m_query = made.query.get();
-            m_ok = true;
-            return;
-        }
-    }
-    m_own = std::make_shared<QSqlQuery>(m_con ? m_con->m_db : QSqlDatabase());
-    m_own->setForwardOnly(true);
-    m_ok = m_own->prepare(sql);
-    m_query = m_own.get();
-}
-
-VTConnection::Statement::~Statement()
-{
-    if (!m_kept)
-        return;
-    // Reset: a kept statement holds no lock between runs.
-    m_query->finish();
-    if (auto it = m_con->m_prepared.find(m_sql); it != m_con->m_prepared.end())
-        it->inUse = false;
 }
 
 bool VTConnection::execTolerated(QSqlQuery &q)
@@ -501,6 +465,72 @@ bool VTConnection::RollbackTrans()
         return m_db.rollback();
     QSqlQuery q(m_db);
     return q.exec(QStringLiteral("ROLLBACK"));
+}
+
+VTConnection::ReadTogether::ReadTogether(VTConnection *con)
+{
+    if (con && !con->m_inTransaction && !con->isServer() && con->BeginTrans(Locking::AsWritten))
+        m_con = con;
+}
+
+VTConnection::ReadTogether::~ReadTogether()
+{
+    if (m_con && !m_con->CommitTrans())
+        m_con->RollbackTrans();
+}
+
+void VTConnection::registerName()
+{
+    QMutexLocker lock(&g_namesLock);
+    g_names.insert(m_db.connectionName(), this);
+}
+
+VTConnection *VTConnection::owning(const QSqlDatabase &db)
+{
+    const QString name = db.connectionName();
+    if (name.isEmpty())
+        return nullptr;
+    QMutexLocker lock(&g_namesLock);
+    VTConnection *c = g_names.value(name);
+    return c && c->m_db.isOpen() ? c : nullptr;
+}
+
+QSqlQuery VTKeptQuery::take(const QSqlDatabase &db)
+{
+    VTConnection *owner = VTConnection::owning(db);
+    if (!owner || owner->isServer())
+        return QSqlQuery(db);
+    m_connectionName = db.connectionName();
+    const auto it = owner->m_kept.find(m_sql);
+    if (it == owner->m_kept.end())
+        return QSqlQuery(db);
+    QSqlQuery q = std::move(it.value());
+    owner->m_kept.erase(it);
+    m_prepared = true;
+    return q;
+}
+
+VTKeptQuery::VTKeptQuery(const QSqlDatabase &db, const QString &sql) : m_sql(sql), m_query(take(db))
+{
+    if (m_prepared)
+        return;
+    m_query.setForwardOnly(true);
+    m_prepared = m_query.prepare(sql);
+}
+
+VTKeptQuery::~VTKeptQuery()
+{
+    if (m_connectionName.isEmpty() || !m_prepared || m_query.lastError().isValid())
+        return;
+    // Reset, so that the statement holds no read lock while it waits.
+    m_query.finish();
+    VTConnection *owner = nullptr;
+    {
+        QMutexLocker lock(&g_namesLock);
+        owner = g_names.value(m_connectionName);
+    }
+    if (owner && owner->m_db.isOpen() && owner->m_kept.size() < kKeptLimit && !owner->m_kept.contains(m_sql))
+        owner->m_kept.insert(m_sql, std::move(m_query));
 }
 
 QString VTConnection::schemaNameFor(const QString &fileName)

@@ -97,32 +97,6 @@ public:
     // whole transaction, where SQLite undoes only the statement. q.lastError() tells the failure.
     bool execTolerated(QSqlQuery &q);
 
-    // One run of a statement that the program runs again and again with other values (a library's
-    // documents read, say). On SQLite the statement is prepared once per connection and kept for the
-    // next run of the same text: preparing a statement over the library views costs several times
-    // what running it does. On a server, or while the same text is still being run further up the
-    // stack, the run prepares a statement of its own. Bind the values and exec as with any prepared
-    // QSqlQuery; the statement is reset when the run ends.
-    class Statement
-    {
-    public:
-        Statement(VTConnection *con, const QString &sql);
-        ~Statement();
-        Statement(const Statement &) = delete;
-        Statement &operator=(const Statement &) = delete;
-        // Prepared (false: query().lastError() says why).
-        bool ok() const { return m_ok; }
-        QSqlQuery &query() { return *m_query; }
-
-    private:
-        VTConnection *m_con;
-        QString m_sql;
-        std::shared_ptr<QSqlQuery> m_own;
-        QSqlQuery *m_query = nullptr;
-        bool m_ok = false;
-        bool m_kept = false;
-    };
-
     // Transactions: one at a time, as every caller expects. Nested work inside uses savepoints.
     // A read-write connection begins with the write lock of every attached file (BEGIN IMMEDIATE), so
     // what a transaction reads in order to write (the next record number, say) cannot be changed by
@@ -138,8 +112,26 @@ public:
     bool CommitTrans();
     bool RollbackTrans();
     bool inTransaction() const { return m_inTransaction; }
+
+    // Reads that belong together (a document's stamp and its rows) in one deferred transaction: they
+    // see one state of the files, and each file's read lock is taken once instead of per statement.
+    // Ended when the object goes. Nothing inside a transaction already, or on a server.
+    class ReadTogether
+    {
+    public:
+        explicit ReadTogether(VTConnection *con);
+        ~ReadTogether();
+        ReadTogether(const ReadTogether &) = delete;
+        ReadTogether &operator=(const ReadTogether &) = delete;
+
+    private:
+        VTConnection *m_con = nullptr;
+    };
     // Changes with every transaction begun on this connection (tells one transaction from the next).
     quint64 transactionSerial() const { return m_transactionSerial; }
+
+    // The connection object that opened db (nullptr: none, or it is closed).
+    static VTConnection *owning(const QSqlDatabase &db);
 
     // Schema name used when a data file is attached: the file name without ".mdb".
     static QString schemaNameFor(const QString &fileName);
@@ -151,7 +143,10 @@ public:
     static bool looksLikeSqlite(const QString &path);
 
 private:
+    friend class VTKeptQuery;
     VTConnection() = default;
+    // Registers the connection under its name (see owning()).
+    void registerName();
     bool attachLinks(const QString &dataDir, QString *error);
     bool attachFile(const QString &schema, const QString &filePath, QString *error);
     bool createViews(QString *error);
@@ -161,16 +156,41 @@ private:
     bool execServerScript(const QString &script, QString *error);
 
     QSqlDatabase m_db;
-    // The statements kept prepared (Statement), by text, and whether a run is using each.
-    struct Prepared
-    {
-        std::shared_ptr<QSqlQuery> query;
-        bool inUse = false;
-    };
-    QHash<QString, Prepared> m_prepared;
     QString m_path;
     QStringList m_attached;
     bool m_readOnly = false;
     bool m_inTransaction = false;
     quint64 m_transactionSerial = 0;
+    // Read statements prepared on this connection and not lent out now, by their text.
+    QHash<QString, QSqlQuery> m_kept;
+};
+
+// A read statement its connection keeps prepared for the next use. SQLite's parsing and planning of a
+// statement (a join over several files above all) costs more than running it, and opening a document
+// runs the same few statements every time. One user at a time: a second user of the same text while
+// the first holds it prepares a statement of its own. Given back finished, so that no read lock stays
+// with it; a statement that failed is not kept. On a server, or on a database that no VTConnection
+// opened, it is an ordinary query prepared each time.
+//
+// Bind by position (bindValue(0, ...)) before each exec().
+class VTKeptQuery
+{
+public:
+    VTKeptQuery(const QSqlDatabase &db, const QString &sql);
+    ~VTKeptQuery();
+    VTKeptQuery(const VTKeptQuery &) = delete;
+    VTKeptQuery &operator=(const VTKeptQuery &) = delete;
+
+    // False when the statement cannot be prepared; query().lastError() says why.
+    bool isPrepared() const { return m_prepared; }
+    QSqlQuery &query() { return m_query; }
+
+private:
+    // The kept statement, or a new query to prepare; sets the members above m_query.
+    QSqlQuery take(const QSqlDatabase &db);
+
+    QString m_sql;
+    QString m_connectionName; // empty: not to be kept
+    bool m_prepared = false;
+    QSqlQuery m_query;
 };

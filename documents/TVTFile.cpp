@@ -198,12 +198,12 @@ bool TVTFile::storedDigest(const QList<std::pair<QString, QVariantList>> &statem
     // and what is kept for an open document stays small.
     QByteArray bytes;
     for (const auto &[sql, binds] : statements) {
-        QSqlQuery q(con->db());
-        q.setForwardOnly(true);
-        q.prepare(sql);
-        for (const QVariant &b : binds)
-            q.addBindValue(b);
-        if (!q.exec()) {
+        // Kept prepared: a document's stamp is read at every opening and again at every save.
+        VTKeptQuery kept(con->db(), sql);
+        QSqlQuery &q = kept.query();
+        for (int i = 0; i < binds.size(); ++i)
+            q.bindValue(i, binds.at(i));
+        if (!kept.isPrepared() || !q.exec()) {
             m_lastError = q.lastError().text();
             return false;
         }
