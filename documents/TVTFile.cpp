@@ -16,7 +16,6 @@
 #include "documents/VTSqlName.h"
 #include "documents/VTTransaction.h"
 
-#include <QCryptographicHash>
 #include <QDir>
 #include <QFileInfo>
 #include <QMetaObject>
@@ -24,6 +23,8 @@
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QSqlRecord>
+
+#include <cmath>
 
 TVTFile::TVTFile(const TFileInfo &info)
     : Code(info.Code)
@@ -140,6 +141,52 @@ bool TVTFile::writeRegistryRow(const std::function<bool(QSqlQuery &)> &make, QSt
     }
 }
 
+namespace {
+
+// One value of a stored row as bytes, kind first, so that no two different rows give the same bytes:
+// NULL apart from every text, a whole number the same whether it came as an integer or a double,
+// other doubles to the last bit, text with its length. Read many times at each opening: no number is
+// formatted and no text converted.
+void appendDigestValue(QByteArray &out, const QVariant &v)
+{
+    auto put = [&out](char kind, const void *data, qsizetype size) {
+        out.append(kind);
+        out.append(static_cast<const char *>(data), size);
+    };
+    if (v.isNull()) {
+        out.append('N');
+        return;
+    }
+    switch (v.typeId()) {
+    case QMetaType::Bool:
+    case QMetaType::Int:
+    case QMetaType::UInt:
+    case QMetaType::LongLong: {
+        const qint64 n = v.toLongLong();
+        put('I', &n, sizeof n);
+        return;
+    }
+    case QMetaType::Double: {
+        const double d = v.toDouble();
+        if (std::trunc(d) == d && std::fabs(d) < 9.0e15) {
+            const qint64 n = qint64(d);
+            put('I', &n, sizeof n);
+        } else {
+            put('D', &d, sizeof d);
+        }
+        return;
+    }
+    default:
+        break;
+    }
+    const QString text = v.toString();
+    const qint64 length = text.size();
+    put('S', &length, sizeof length);
+    out.append(reinterpret_cast<const char *>(text.utf16()), text.size() * qsizetype(sizeof(char16_t)));
+}
+
+} // namespace
+
 bool TVTFile::storedDigest(const QList<std::pair<QString, QVariantList>> &statements, QByteArray *digest) const
 {
     VTConnection *con = connection();
@@ -147,7 +194,9 @@ bool TVTFile::storedDigest(const QList<std::pair<QString, QVariantList>> &statem
         m_lastError = QStringLiteral("no database connection");
         return false;
     }
-    QCryptographicHash hash(QCryptographicHash::Sha256);
+    // The bytes themselves are compared: a cryptographic hash of them cost more than reading them,
+    // and what is kept for an open document stays small.
+    QByteArray bytes;
     for (const auto &[sql, binds] : statements) {
         // Kept prepared: a document's stamp is read at every opening and again at every save.
         VTKeptQuery kept(con->db(), sql);
@@ -160,29 +209,17 @@ bool TVTFile::storedDigest(const QList<std::pair<QString, QVariantList>> &statem
         }
         const int n = q.record().count();
         while (q.next()) {
-            for (int i = 0; i < n; ++i) {
-                const QVariant v = q.value(i);
-                if (v.isNull()) {
-                    hash.addData(QByteArrayView("\\N", 2));
-                } else if (v.typeId() == QMetaType::Double) {
-                    // The value's own bits: the digest is compared only with one this program made.
-                    const double d = v.toDouble();
-                    hash.addData(QByteArrayView("\x1c", 1));
-                    hash.addData(QByteArrayView(reinterpret_cast<const char *>(&d), sizeof d));
-                } else {
-                    hash.addData(v.toString().toUtf8());
-                }
-                hash.addData(QByteArrayView("\x1f", 1));
-            }
-            hash.addData(QByteArrayView("\x1e", 1));
+            for (int i = 0; i < n; ++i)
+                appendDigestValue(bytes, q.value(i));
+            bytes.append('\x1e');
         }
         if (q.lastError().isValid()) {
             m_lastError = q.lastError().text();
             return false;
         }
-        hash.addData(QByteArrayView("\x1d", 1));
+        bytes.append('\x1d');
     }
-    *digest = hash.result();
+    *digest = bytes;
     return true;
 }
 

@@ -166,9 +166,9 @@ protected:
         int m_code;
         bool m_kept = false;
     };
-    // What the statements (each with its bound values) read of a stored document, reduced to a
-    // SHA-256 digest: every value as text (doubles by their bits, NULL apart from every text), rows
-    // and statements delimited. A "changed since opened" check compares two of them. False with
+    // What the statements (each with its bound values) read of a stored document, as bytes: every
+    // value with its kind (doubles to the last bit, NULL apart from every text), rows and statements
+    // delimited. A "changed since opened" check compares two of them. False with
     // lastError() when a statement fails.
     [[nodiscard]] bool storedDigest(const QList<std::pair<QString, QVariantList>> &statements, QByteArray *digest) const;
     void setError(const QString &logLine, const QString &detail) const;

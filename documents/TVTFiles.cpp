@@ -169,18 +169,19 @@ bool TVTFiles::readItems(QList<TVTFile *> *out, const QString &filter, const QVa
         setError(openErr, QStringLiteral("the library view cannot be opened"));
         return false;
     }
-    QSqlQuery q(m_con->db());
-    q.setForwardOnly(true);
     if (!filter.isEmpty())
         sql += QStringLiteral(" WHERE ") + filter;
     // In code order on both engines (a server hands out an aggregate's rows in no particular order).
     sql += QStringLiteral(" ORDER BY Code");
-    if (!q.prepare(sql)) {
+    // Read again at every opening of a menu or set menu: kept prepared.
+    VTKeptQuery kept(m_con->db(), sql);
+    QSqlQuery &q = kept.query();
+    if (!kept.isPrepared()) {
         setError(openErr, q.lastError().text());
         return false;
     }
-    for (const QVariant &b : binds)
-        q.addBindValue(b);
+    for (int i = 0; i < binds.size(); ++i)
+        q.bindValue(i, binds.at(i));
     if (!q.exec()) {
         setError(openErr, q.lastError().text());
         return false;

@@ -57,10 +57,12 @@ void TKyoKoEditSession::Close(bool discard)
     m_open = false;
     if (discard) {
         m_edit = false;
-        m_set->pEdited = false;
+        if (m_set)
+            m_set->pEdited = false;
     }
     m_foods.reset();
-    m_set->Close();
+    if (m_set)
+        m_set->Close();
 }
 
 QList<TKyoKoRyouriFile *> TKyoKoEditSession::FoodList() const

@@ -41,6 +41,9 @@ public:
     // Leaves the set menu: it is no longer open. With discard the unsaved changes are dropped (the
     // next opening reads the stored set menu again).
     void Close(bool discard);
+    // The set menu is being destroyed (its library going): it is let go unread. The foods stay until
+    // Close, which then neither reads nor marks the set menu.
+    void SetMenuDestroyed() { m_set = nullptr; }
     bool IsOpen() const { return m_open; }
 
     TKyoKoFile *SetMenu() const { return m_set; }

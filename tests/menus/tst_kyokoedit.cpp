@@ -321,6 +321,10 @@ void TestKyoKoEdit::saveOverAnotherProgramsChange_data()
     QTest::newRow("a line, overwritten") << line << true << true;
     QTest::newRow("a food removed") << QStringLiteral("DELETE FROM Ko_Lib_Ry WHERE Ko = %1 AND sort_no = 1") << true << true;
     QTest::newRow("servings of a food") << QStringLiteral("UPDATE Ko_Lib_Ry SET Ninzu = 9 WHERE Ko = %1") << true << false;
+    QTest::newRow("a line by a millionth of a gram")
+        << QStringLiteral("UPDATE Ko_Lib_Ry_s SET Syoumi = Syoumi + 0.000001 WHERE Ko = %1 AND sort_no = 0") << true << false;
+    QTest::newRow("a memo between nothing and empty")
+        << QStringLiteral("UPDATE Ko_Lib_Ry SET Rymemo = CASE WHEN Rymemo IS NULL THEN '' ELSE NULL END WHERE Ko = %1") << true << false;
     QTest::newRow("saved again unchanged") << QStringLiteral("UPDATE Ko_Lib SET Mk_Date = '2031-01-02 03:04:05' WHERE Code = %1")
                                            << true << true;
     QTest::newRow("deleted") << QStringLiteral("DELETE FROM Ko_Lib WHERE Code = %1") << true << false;

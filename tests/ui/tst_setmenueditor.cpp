@@ -214,6 +214,8 @@ private slots:
     void foodOpenedFromSetMenuSavesIntoWorkRows();
     void keptEditorShowsOnlyTheNextSetMenu();
     void infoPanelValueSelectsWithTheMouse();
+    void libraryGoneUnderTheEditor_data();
+    void libraryGoneUnderTheEditor();
 };
 
 void TestSetMenuEditor::foodsDraggedFromFinderComeInOrder()
@@ -868,6 +870,85 @@ void TestSetMenuEditor::infoPanelValueSelectsWithTheMouse()
     QCOMPARE(name->text(), f.foods().at(1)->FileName());
     QVERIFY(laidOutAsSelectable());
     QCOMPARE(selectAll(), name->text());
+}
+
+void TestSetMenuEditor::libraryGoneUnderTheEditor_data()
+{
+    QTest::addColumn<bool>("change");  // a food moved down in the set menu, not saved
+    QTest::addColumn<int>("foodOpen"); // 0: no food editor, 1: a food open unchanged, 2: changed
+    QTest::addColumn<bool>("reused");  // the window kept from the last set menu
+    QTest::newRow("unchanged") << false << 0 << false;
+    QTest::newRow("changed") << true << 0 << false;
+    QTest::newRow("a food open in its editor") << false << 1 << false;
+    QTest::newRow("changed, a changed food open in its editor") << true << 2 << false;
+    QTest::newRow("changed, in the kept window") << true << 0 << true;
+}
+
+// The set-menu library goes (a test session ending, the program closing) while a set menu of it is
+// open: the set menu is destroyed under its editor. The editor and the food editors open on its foods
+// close without a question, read nothing of the half-destroyed set menu (the sanitizers of the debug
+// build see any read), store nothing and are not kept; the set menu opens again from a library read
+// anew, as stored.
+void TestSetMenuEditor::libraryGoneUnderTheEditor()
+{
+    QFETCH(bool, change);
+    QFETCH(int, foodOpen);
+    QFETCH(bool, reused);
+    TKyoEdit_Ko::discardKept();
+    TKyoEditRyouri::discardKept();
+    Fixture f;
+    const int code = f.set->FileCode();
+    const QStringList stored = f.s.stored(code);
+    f.open();
+    if (reused) {
+        QPointer<TKyoEdit_Ko> first = f.editor.data();
+        QVERIFY(f.editor->close());
+        QCOMPARE(TKyoEdit_Ko::keptEditor(), first.data());
+        QCOMPARE(f.open(), first.data());
+    }
+    if (change) {
+        f.select({0});
+        f.editor->editAction(E::eaDown)->trigger();
+        QVERIFY(f.editor->session()->Edited());
+    }
+    QPointer<TKyoEditRyouri> food;
+    if (foodOpen > 0) {
+        f.select({1});
+        QTest::mouseClick(f.editor->findChild<QPushButton *>(QStringLiteral("OpenBtn")), Qt::LeftButton);
+        food = qobject_cast<TKyoEditRyouri *>(f.foods().at(1)->Form());
+        QVERIFY(food);
+        if (foodOpen == 2) {
+            QVERIFY(food->lineTable()->setNet(0, QStringLiteral("25")));
+            QVERIFY(food->Edited());
+        }
+    }
+    QPointer<TKyoEdit_Ko> editor = f.editor.data();
+    MessageBoxAnswerer asked({QMessageBox::No, QMessageBox::No});
+    f.s.reloadSets();
+    QVERIFY(!editor || !editor->isVisible());
+    QVERIFY(!food || !food->isVisible());
+    QVERIFY(!TKyoEdit_Ko::keptEditor());
+    QVERIFY(!TKyoEditRyouri::keptEditor());
+    QTRY_VERIFY(!editor);
+    QTRY_VERIFY(!food);
+    QTest::qWait(50);
+    QCOMPARE(asked.texts, QStringList{});
+    QCOMPARE(f.s.stored(code), stored);
+
+    auto *again = dynamic_cast<TKyoKoFile *>(f.s.sets()->GetItem(code));
+    QVERIFY(again);
+    f.set = again;
+    f.open();
+    QCOMPARE(listNames(f.list()), (QStringList{QStringLiteral("ごはん"), QStringLiteral("みそ汁"), QStringLiteral("サラダ")}));
+    QVERIFY(!f.editor->session()->Edited());
+    QCOMPARE(f.net(f.foods().at(1)->FileCode()), (QList<double>{10, 30}));
+}
+
+// Undefined behaviour found by the debug build's sanitizer (a read of a half-destroyed document)
+// stops the run instead of being printed and passed over.
+extern "C" const char *__ubsan_default_options()
+{
+    return "halt_on_error=1:print_stacktrace=1";
 }
 
 QTEST_MAIN(TestSetMenuEditor)

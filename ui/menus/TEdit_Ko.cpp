@@ -87,6 +87,7 @@ void TEdit_Ko::takeSession(std::unique_ptr<TKyoKoEditSession> session)
     // and the panes' sizes. The unsaved mark is the new session's.
     m_session = std::move(session);
     m_session->Attach(this);
+    m_documentGone = false;
     SetRyFs(m_session->Foods());
     resetView();
     TotalList->clear();
@@ -516,9 +517,24 @@ void TEdit_Ko::closeSession(bool discard)
     m_session->Close(discard);
 }
 
+void TEdit_Ko::documentDestroyed()
+{
+    m_documentGone = true;
+    if (m_session)
+        m_session->SetMenuDestroyed();
+}
+
 void TEdit_Ko::closeEvent(QCloseEvent *event)
 {
     if (!m_session || !m_session->IsOpen()) {
+        TListRy::closeEvent(event);
+        return;
+    }
+    if (m_documentGone) {
+        // Nothing can be stored any more: the foods go with the session, and each food editor is
+        // told that its food went (it closes without asking).
+        closeSession(true);
+        closeAccepted(true);
         TListRy::closeEvent(event);
         return;
     }
@@ -546,6 +562,6 @@ void TEdit_Ko::closeEvent(QCloseEvent *event)
         }
     }
     closeSession(discard);
-    closeAccepted();
+    closeAccepted(false);
     TListRy::closeEvent(event);
 }

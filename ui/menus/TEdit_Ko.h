@@ -37,6 +37,10 @@ public:
     QTreeWidget *totalsView() const { return TotalList; }
 
     void DataChange(TVTFile *chgRoot) override;
+    // The set menu is being destroyed (called from its destructor, before it asks the editor to
+    // close): it is let go unread, and the close that follows neither asks nor stores; the food
+    // editors open on its foods close the same way.
+    Q_INVOKABLE virtual void documentDestroyed();
     void MakeList(int rootCode) override;
 
 public slots:
@@ -83,8 +87,9 @@ protected:
     void showError(const QString &text);
     // Ends the editing: the window lets go of the collection, then the session closes.
     void closeSession(bool discard);
-    // The close was accepted and the set menu is closed; the window goes unless this keeps it.
-    virtual void closeAccepted() {}
+    // The close was accepted and the set menu is closed (documentGone: it was destroyed); the window
+    // goes unless this keeps it.
+    virtual void closeAccepted(bool documentGone) { Q_UNUSED(documentGone) }
     // Makes the window over for another set menu (session opened), as a new window would show it.
     void takeSession(std::unique_ptr<TKyoKoEditSession> session);
 
@@ -108,4 +113,5 @@ private:
 
     QAction *m_editActions[eaCount] = {};
     bool m_shownBefore = false; // the constructor fills the totals for the first show
+    bool m_documentGone = false;
 };

@@ -92,15 +92,18 @@ TKyoEdit_Ko *TKyoEdit_Ko::takeKept(TKyoKoFile *setMenu, std::unique_ptr<TKyoKoEd
         return nullptr;
     keptOne = nullptr;
     disconnect(e->m_keptGuard);
+    // In use again: closed, it goes as a new window would unless it is kept once more.
+    e->setAttribute(Qt::WA_DeleteOnClose);
     e->setFoodLibrary(foodLibrary);
     e->takeSession(std::move(session));
     return e;
 }
 
-void TKyoEdit_Ko::closeAccepted()
+void TKyoEdit_Ko::closeAccepted(bool documentGone)
 {
-    // Deleted as before when one is kept already or the library is gone.
-    if (keptOne || !m_setLibrary)
+    // Deleted as any window when its set menu went away, when one is kept already or the library is
+    // gone.
+    if (documentGone || keptOne || !m_setLibrary)
         return;
     setAttribute(Qt::WA_DeleteOnClose, false);
     // What belonged to the set menu goes with it, as it went with a deleted editor: its finder and

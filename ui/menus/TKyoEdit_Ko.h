@@ -39,7 +39,7 @@ public:
 protected:
     bool AcceptsFileDrops() const override { return true; }
     void FindExecute() override;
-    void closeAccepted() override;
+    void closeAccepted(bool documentGone) override;
 
 private:
     // The kept editor when it can take setMenu (same library), made over for it.
