@@ -4,6 +4,7 @@
 #include "core/TVortana.h"
 #include "core/VTConnection.h"
 #include "core/VTErr.h"
+#include "core/VTSqlDialect.h"
 
 #include <QDateTime>
 #include <QSqlError>
@@ -176,6 +177,9 @@ bool TCalcTable::insertMenuRows(VTConnection &con, int ko, Source source, bool s
                               .arg(s);
     const QString amount = perPerson(QStringLiteral("S.Syoumi")) + QStringLiteral(" * T.jyuuryou");
     const QString now = nowText();
+    const QString joinsBegin = source == WorkTables ? VTSqlDialect::workJoinsBegin(con.db()) : QString();
+    if (!joinsBegin.isEmpty() && !con.exec(joinsBegin, error))
+        return fail(QStringLiteral("TKoFile.InsertCalcTable-ADOCommandCreate ERR!"), error ? *error : QString(), error);
 
     // Dishes under a meal slot.
     const QString menuSql = kColumns
@@ -186,18 +190,22 @@ bool TCalcTable::insertMenuRows(VTConnection &con, int ko, Source source, bool s
     if (!run(con, menuSql, {now, ko}, QStringLiteral("TKoFile.InsertCalcTable-ADOCommandCreate ERR!"),
              QStringLiteral("TKoFile.InsertCalcTable-SQL [Insert WTbl_s] ERR!"), error))
         return false;
-    if (!setMenu)
-        return true;
 
     // Set-menu foods hang directly under the set menu: no meal slot row exists for them. Only the
     // rows the first insert could not take are added, so no line is counted twice.
-    const QString setSql = kColumns
-        + QStringLiteral("SELECT 0, ' ', W.Ko, ' ', ?, 0, ' ', W.sort_no, W.Code, W.Name, S.sort_no, "
-                         "S.Z_code, S.PecNo, %1 FROM %2 AS W LEFT JOIN Meal AS M ON M.Code = W.Meal ")
-              .arg(amount, w)
-        + joins + QStringLiteral("WHERE W.Ko = ? AND M.Code IS NULL");
-    return run(con, setSql, {now, ko}, QStringLiteral("TKyoKoFile.InsertCalcTable-ADOCommandCreate ERR!"),
-               QStringLiteral("TKyoKoFile.InsertCalcTable-SQL [Insert WTbl_s] ERR!"), error);
+    if (setMenu) {
+        const QString setSql = kColumns
+            + QStringLiteral("SELECT 0, ' ', W.Ko, ' ', ?, 0, ' ', W.sort_no, W.Code, W.Name, S.sort_no, "
+                             "S.Z_code, S.PecNo, %1 FROM %2 AS W LEFT JOIN Meal AS M ON M.Code = W.Meal ")
+                  .arg(amount, w)
+            + joins + QStringLiteral("WHERE W.Ko = ? AND M.Code IS NULL");
+        if (!run(con, setSql, {now, ko}, QStringLiteral("TKyoKoFile.InsertCalcTable-ADOCommandCreate ERR!"),
+                 QStringLiteral("TKyoKoFile.InsertCalcTable-SQL [Insert WTbl_s] ERR!"), error))
+            return false;
+    }
+    if (!joinsBegin.isEmpty() && !con.exec(VTSqlDialect::workJoinsEnd(con.db()), error))
+        return fail(QStringLiteral("TKoFile.InsertCalcTable-SQL [Insert WTbl_s] ERR!"), error ? *error : QString(), error);
+    return true;
 }
 
 bool TCalcTable::InsertMenu(int ko, Source source, QString *error)

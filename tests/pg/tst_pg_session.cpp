@@ -4,6 +4,7 @@
 #include "TestDataFolder.h"
 #include "pg/PgTestServer.h"
 
+#include "calculation/TCalcTable.h"
 #include "core/TVortana.h"
 #include "core/VTConnection.h"
 #include "core/VTErr.h"
@@ -115,6 +116,8 @@ private slots:
     void rowsLeftByEndedSessionsNeverReachANewOne();
     void calcBasisIsReadAndWrittenOnTheServer_data();
     void calcBasisIsReadAndWrittenOnTheServer();
+    void setMenuFillLeavesTheJoinSettingAsItWas_data();
+    void setMenuFillLeavesTheJoinSettingAsItWas();
 };
 
 void TestPgSession::sessionHasTheTablesAndViewsOfAFolderSession()
@@ -472,6 +475,50 @@ void TestPgSession::calcBasisIsReadAndWrittenOnTheServer()
     TVortana again(QString(), TVortana::MainProgram, folder.path(), folder.scratch());
     again.LoadCalcBaseSeting();
     QCOMPARE(again.CalcSyoumi(), net);
+}
+
+void TestPgSession::setMenuFillLeavesTheJoinSettingAsItWas_data()
+{
+    QTest::addColumn<bool>("callersTransaction");
+    QTest::newRow("a transaction of its own") << false;
+    QTest::newRow("inside the caller's transaction") << true;
+}
+
+// The fill of the calculation table from the work tables joins them by hash on the server; the
+// statements of the caller's transaction that come after it are planned as before.
+void TestPgSession::setMenuFillLeavesTheJoinSettingAsItWas()
+{
+    QFETCH(bool, callersTransaction);
+    TestDataFolder folder;
+    VTErr log(folder.path() + u'/', false);
+    TestDatabase db(QStringLiteral("tst_pg_session_fill"), true);
+    QVERIFY(db.ok());
+    VTSettings::setServer(db.conninfo());
+    TVortana app(QString(), TVortana::MainProgram, folder.path(), folder.scratch());
+    QVERIFY(app.OpenDummy());
+    QVERIFY(app.CreateConnection());
+    QString err;
+    QVERIFY2(fill(app.RWCon()->db(), &err), qPrintable(err));
+    // Beside the dish under the breakfast slot, a set-menu food under no slot.
+    QSqlQuery q(app.RWCon()->db());
+    QVERIFY2(q.exec(QStringLiteral("INSERT INTO w_Ko_Lib_Ry (Ko, sort_no, Code, Meal, Name, Ninzu, Mk_Date, kijun) "
+                                   "VALUES (5, 2, 902, 0, '定食', 1, '2026-01-01 00:00:00', 100)")),
+             qPrintable(q.lastError().text()));
+    QVERIFY2(q.exec(QStringLiteral("INSERT INTO w_Ko_Lib_Ry_s (Ko, Meal, Ry, sort_no, Z_code, PecNo, Syoumi, Junbi, Tanni) "
+                                   "SELECT Ko, 0, 902, sort_no, Z_code, PecNo, Syoumi, Junbi, Tanni FROM w_Ko_Lib_Ry_s WHERE Ry = 901")),
+             qPrintable(q.lastError().text()));
+    if (callersTransaction)
+        QVERIFY(app.RWCon()->BeginTrans());
+    QVERIFY2(TCalcTable::InsertSetMenu(5, TCalcTable::WorkTables, &err), qPrintable(err));
+    QVERIFY(q.exec(QStringLiteral("SELECT Meal, MealName, count(*) FROM w_CalcData GROUP BY Meal, MealName ORDER BY Meal")));
+    QStringList groups;
+    while (q.next())
+        groups.append(QStringLiteral("%1 %2 %3").arg(q.value(0).toString(), q.value(1).toString(), q.value(2).toString()));
+    QCOMPARE(groups, (QStringList{QStringLiteral("0   3"), QStringLiteral("1 朝食 3")}));
+    QVERIFY(q.exec(QStringLiteral("SHOW enable_nestloop")) && q.next());
+    QCOMPARE(q.value(0).toString(), QStringLiteral("on"));
+    if (callersTransaction)
+        QVERIFY(app.RWCon()->CommitTrans());
 }
 
 QTEST_GUILESS_MAIN(TestPgSession)
