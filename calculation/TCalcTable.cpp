@@ -28,27 +28,19 @@ QString nowText()
     return QDateTime::currentDateTime().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"));
 }
 
-// Runs a prepared statement with its values; the two failure lines tell apart a statement that
-// could not be prepared and one that failed.
+// Runs a statement with its values; the two failure lines tell apart a statement that could not be
+// prepared and one that failed.
 bool run(VTConnection &con, const QString &sql, const QVariantList &values, const QString &prepareFailed,
          const QString &execFailed, QString *error)
 {
-    QSqlQuery q(con.db());
-    if (!q.prepare(sql)) {
-        VTErr::log(prepareFailed);
-        if (error)
-            *error = q.lastError().text();
-        return false;
-    }
-    for (const QVariant &v : values)
-        q.addBindValue(v);
-    if (!q.exec()) {
-        VTErr::log(execFailed);
-        if (error)
-            *error = q.lastError().text();
-        return false;
-    }
-    return true;
+    bool notPrepared = false;
+    QString err;
+    if (con.execBound(sql, values, &err, &notPrepared))
+        return true;
+    VTErr::log(notPrepared ? prepareFailed : execFailed);
+    if (error)
+        *error = err;
+    return false;
 }
 
 bool fail(const QString &line, const QString &detail, QString *error)

@@ -429,6 +429,101 @@ bool VTConnection::exec(const QString &sql, QString *error)
     return true;
 }
 
+namespace {
+
+// The statement with "$1", "$2", ... for its "?" outside quotes; empty when their count is not n.
+QByteArray numberedPlaceholders(const QString &sql, qsizetype n)
+{
+    QString out;
+    out.reserve(sql.size() + 8);
+    QChar quote;
+    qsizetype count = 0;
+    for (const QChar c : sql) {
+        if (!quote.isNull()) {
+            if (c == quote)
+                quote = QChar();
+            out += c;
+        } else if (c == u'\'' || c == u'"') {
+            quote = c;
+            out += c;
+        } else if (c == u'?') {
+            out += u'$' + QString::number(++count);
+        } else {
+            out += c;
+        }
+    }
+    return count == n ? out.toUtf8() : QByteArray();
+}
+
+// A value as the server reads a parameter in text form; false for a type not sent this way.
+bool parameterText(const QVariant &v, QByteArray *text, bool *isNull)
+{
+    *isNull = v.isNull();
+    if (*isNull)
+        return true;
+    switch (v.typeId()) {
+    case QMetaType::Int:
+    case QMetaType::UInt:
+    case QMetaType::LongLong:
+    case QMetaType::ULongLong:
+        *text = v.toString().toLatin1();
+        return true;
+    case QMetaType::QString:
+        *text = v.toString().toUtf8();
+        return true;
+    default:
+        return false;
+    }
+}
+
+} // namespace
+
+bool VTConnection::execBound(const QString &sql, const QVariantList &values, QString *error, bool *notPrepared)
+{
+    if (notPrepared)
+        *notPrepared = false;
+    if (PGconn *pg = isServer() ? VTServerViews::libpqHandle(m_db) : nullptr) {
+        const QByteArray statement = numberedPlaceholders(sql, values.size());
+        QList<QByteArray> texts(values.size());
+        QList<const char *> pointers(values.size(), nullptr);
+        bool sendable = !statement.isEmpty();
+        for (qsizetype i = 0; sendable && i < values.size(); ++i) {
+            bool isNull = false;
+            sendable = parameterText(values.at(i), &texts[i], &isNull);
+            if (sendable && !isNull)
+                pointers[i] = texts.at(i).constData();
+        }
+        if (sendable) {
+            PGresult *result = PQexecParams(pg, statement.constData(), int(values.size()), nullptr, pointers.constData(),
+                                            nullptr, nullptr, 0);
+            const ExecStatusType status = PQresultStatus(result);
+            const bool ok = status == PGRES_COMMAND_OK || status == PGRES_TUPLES_OK;
+            if (!ok && error)
+                *error = QString::fromUtf8(result ? PQresultErrorMessage(result) : PQerrorMessage(pg)).trimmed();
+            // Class 42: a syntax error or a name the server does not know, what preparing would refuse.
+            if (!ok && notPrepared && result)
+                *notPrepared = qstrncmp(PQresultErrorField(result, PG_DIAG_SQLSTATE), "42", 2) == 0;
+            PQclear(result);
+            return ok;
+        }
+    }
+    QSqlQuery q(m_db);
+    if (!q.prepare(sql)) {
+        if (notPrepared)
+            *notPrepared = true;
+        if (error)
+            *error = q.lastError().text();
+        return false;
+    }
+    for (const QVariant &v : values)
+        q.addBindValue(v);
+    if (q.exec())
+        return true;
+    if (error)
+        *error = q.lastError().text();
+    return false;
+}
+
 bool VTConnection::execTolerated(QSqlQuery &q)
 {
     // A failed statement spoils the server's whole transaction; SQLite undoes only the statement.

@@ -92,6 +92,13 @@ public:
 
     // Runs one statement; false with *error on failure.
     bool exec(const QString &sql, QString *error = nullptr);
+    // Runs one statement with its values bound to its "?" in order; false with *error on failure.
+    // Qt's driver sends a statement with values to a server as three round trips (PREPARE, EXECUTE,
+    // DEALLOCATE); here the server gets statement and values in one (libpq binds them as parameters).
+    // Values that are not numbers, text or NULL go the driver's way, as does everything on SQLite.
+    // *notPrepared tells a statement the engine refused (its text, its names) from one that failed.
+    [[nodiscard]] bool execBound(const QString &sql, const QVariantList &values, QString *error = nullptr,
+                                 bool *notPrepared = nullptr);
     // Runs a prepared statement whose failure the caller answers and goes on (a duplicate key, say).
     // On a server, inside a transaction, it runs in a savepoint: a failed statement there spoils the
     // whole transaction, where SQLite undoes only the statement. q.lastError() tells the failure.

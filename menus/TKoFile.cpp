@@ -93,10 +93,10 @@ std::unique_ptr<ClipRecord> TKoFile::SendData() const
 
 bool TKoFile::deleteWorkRows(const QString &failLine)
 {
-    QSqlQuery q(connection()->db());
     for (const QString &t : {WorkTbl(), WorkTbl_s()}) {
-        if (!run(q, QStringLiteral("DELETE FROM %1 WHERE Ko = ?").arg(t), {Code})) {
-            setError(failLine, q.lastError().text());
+        QString err;
+        if (!connection()->execBound(QStringLiteral("DELETE FROM %1 WHERE Ko = ?").arg(t), {Code}, &err)) {
+            setError(failLine, err);
             return false;
         }
     }
@@ -179,18 +179,18 @@ bool TKoFile::copyToWorks()
 {
     const QString W = WorkTbl(), S = WorkTbl_s(), D = DataTbl, DS = DataTbl_s;
     const QString cols = dishColumns();
-    QSqlQuery q(connection()->db());
-    if (!run(q, QStringLiteral("INSERT INTO %1 (%2) SELECT %3 FROM %4 WHERE %4.Ko = ? ORDER BY %4.sort_no, %4.Code")
-                    .arg(W, cols, qualified(D, cols), D),
-             {Code})) {
-        setError(QStringLiteral("TKoFile.LoadForWorks-SQL [Insert WTbl] ERR!"), q.lastError().text());
+    QString err;
+    if (!connection()->execBound(QStringLiteral("INSERT INTO %1 (%2) SELECT %3 FROM %4 WHERE %4.Ko = ? ORDER BY %4.sort_no, %4.Code")
+                                     .arg(W, cols, qualified(D, cols), D),
+                                 {Code}, &err)) {
+        setError(QStringLiteral("TKoFile.LoadForWorks-SQL [Insert WTbl] ERR!"), err);
         return false;
     }
-    if (!run(q, QStringLiteral("INSERT INTO %1 (%2) SELECT %3 FROM %4 INNER JOIN %5 ON (%4.Meal = %5.Meal) "
-                               "AND (%4.Code = %5.Ry) AND (%4.Ko = %5.Ko) WHERE %5.Ko = ? ORDER BY %5.Ry, %5.sort_no")
-                    .arg(S, kLineColumns, qualified(DS, kLineColumns), D, DS),
-             {Code})) {
-        setError(kindName() + QStringLiteral(".LoadForWorks-SQL [Insert WTbl_s] ERR!"), q.lastError().text());
+    if (!connection()->execBound(QStringLiteral("INSERT INTO %1 (%2) SELECT %3 FROM %4 INNER JOIN %5 ON (%4.Meal = %5.Meal) "
+                                                "AND (%4.Code = %5.Ry) AND (%4.Ko = %5.Ko) WHERE %5.Ko = ? ORDER BY %5.Ry, %5.sort_no")
+                                     .arg(S, kLineColumns, qualified(DS, kLineColumns), D, DS),
+                                 {Code}, &err)) {
+        setError(kindName() + QStringLiteral(".LoadForWorks-SQL [Insert WTbl_s] ERR!"), err);
         return false;
     }
     return true;

@@ -116,6 +116,8 @@ private slots:
     void rowsLeftByEndedSessionsNeverReachANewOne();
     void calcBasisIsReadAndWrittenOnTheServer_data();
     void calcBasisIsReadAndWrittenOnTheServer();
+    void boundStatementInOneRoundTrip_data();
+    void boundStatementInOneRoundTrip();
     void setMenuFillLeavesTheJoinSettingAsItWas_data();
     void setMenuFillLeavesTheJoinSettingAsItWas();
 };
@@ -475,6 +477,55 @@ void TestPgSession::calcBasisIsReadAndWrittenOnTheServer()
     TVortana again(QString(), TVortana::MainProgram, folder.path(), folder.scratch());
     again.LoadCalcBaseSeting();
     QCOMPARE(again.CalcSyoumi(), net);
+}
+
+void TestPgSession::boundStatementInOneRoundTrip_data()
+{
+    QTest::addColumn<QString>("sql");
+    QTest::addColumn<QVariantList>("values");
+    QTest::addColumn<QString>("stored"); // the row read back; empty: the statement fails
+    QTest::addColumn<bool>("notPrepared");
+    const QString insert = QStringLiteral("INSERT INTO t (a, b, c, d) VALUES (?, ?, '?', ?)");
+    QTest::newRow("quotes and a question mark in the text")
+        << insert << QVariantList{7, QStringLiteral("O'Brien's \\ ? 朝食"), QStringLiteral("1.5")}
+        << QStringLiteral("7|O'Brien's \\ ? 朝食|?|1.5") << false;
+    QTest::newRow("null") << insert << QVariantList{QVariant(), QVariant(), QVariant()} << QStringLiteral("NULL|NULL|?|NULL") << false;
+    QTest::newRow("a fraction (sent by the driver)")
+        << insert << QVariantList{1, QStringLiteral("x"), 0.1} << QStringLiteral("1|x|?|0.1") << false;
+    QTest::newRow("a number too large for the column")
+        << insert << QVariantList{qlonglong(1) << 40, QStringLiteral("x"), 0} << QString() << false;
+    QTest::newRow("a value short") << insert << QVariantList{1, QStringLiteral("x")} << QString() << false;
+    QTest::newRow("an unknown column") << QStringLiteral("INSERT INTO t (e) VALUES (?)") << QVariantList{1} << QString() << true;
+}
+
+// Values go to the server as parameters, never inside the statement's text; a failure says whether
+// the server refused the statement itself.
+void TestPgSession::boundStatementInOneRoundTrip()
+{
+    QFETCH(QString, sql);
+    QFETCH(QVariantList, values);
+    QFETCH(QString, stored);
+    QFETCH(bool, notPrepared);
+    TestDatabase db(QStringLiteral("tst_pg_session_bound"), false);
+    QVERIFY(db.ok());
+    VTConnection::Options o;
+    QString err;
+    const auto con = VTConnection::openServer(db.conninfo(), o, &err);
+    QVERIFY2(con, qPrintable(err));
+    QVERIFY(con->exec(QStringLiteral("CREATE TEMP TABLE t (a INTEGER, b TEXT, c TEXT, d DOUBLE PRECISION)"), &err));
+    bool refused = !notPrepared;
+    const bool ok = con->execBound(sql, values, &err, &refused);
+    QCOMPARE(ok, !stored.isEmpty());
+    QCOMPARE(refused, notPrepared);
+    if (!ok) {
+        QVERIFY(!err.isEmpty());
+        return;
+    }
+    QSqlQuery q(con->db());
+    QVERIFY(q.exec(QStringLiteral("SELECT concat_ws('|', coalesce(a::text, 'NULL'), coalesce(b, 'NULL'), c, "
+                                  "coalesce(d::text, 'NULL')) FROM t"))
+            && q.next());
+    QCOMPARE(q.value(0).toString(), stored);
 }
 
 void TestPgSession::setMenuFillLeavesTheJoinSettingAsItWas_data()
