@@ -12,6 +12,7 @@
 #include <QHash>
 
 #include <algorithm>
+#include <optional>
 #include <QSet>
 #include <QSqlError>
 #include <QSqlQuery>
@@ -173,16 +174,22 @@ bool TVTFiles::readItems(QList<TVTFile *> *out, const QString &filter, const QVa
         sql += QStringLiteral(" WHERE ") + filter;
     // In code order on both engines (a server hands out an aggregate's rows in no particular order).
     sql += QStringLiteral(" ORDER BY Code");
-    // Read again at every opening of a menu or set menu: kept prepared.
-    VTKeptQuery kept(m_con->db(), sql);
-    QSqlQuery &q = kept.query();
-    if (!kept.isPrepared()) {
+    // Read again at every opening of a menu or set menu: kept prepared. A server keeps nothing and
+    // would take a statement without values as three round trips (prepare, run, free): it goes as it is.
+    const bool plain = binds.isEmpty() && VTSqlDialect::isServer(m_con->db());
+    std::optional<VTKeptQuery> kept;
+    QSqlQuery direct(plain ? m_con->db() : QSqlDatabase());
+    direct.setForwardOnly(true);
+    if (!plain)
+        kept.emplace(m_con->db(), sql);
+    QSqlQuery &q = plain ? direct : kept->query();
+    if (!plain && !kept->isPrepared()) {
         setError(openErr, q.lastError().text());
         return false;
     }
     for (int i = 0; i < binds.size(); ++i)
         q.bindValue(i, binds.at(i));
-    if (!q.exec()) {
+    if (!(plain ? q.exec(sql) : q.exec())) {
         setError(openErr, q.lastError().text());
         return false;
     }
