@@ -35,6 +35,7 @@
 #include <QSqlQuery>
 #include <QTabWidget>
 #include <QTableView>
+#include <QStandardItemModel>
 #include <QTest>
 #include <QTimer>
 #include <QTreeWidget>
@@ -802,8 +803,12 @@ void TestFoodEditor::gridHeadingsMeasureAsAPlainHeader()
     font.setPointSize(font.pointSize() + pointDelta);
     font.setBold(bold);
     g->setFont(font);
+    // The same headings in a model of their own: the grid's model answers with the sizes it was given.
+    QStandardItemModel headings(0, C::ColCount);
+    for (int c = 0; c < C::ColCount; ++c)
+        headings.setHeaderData(c, Qt::Horizontal, g->model()->headerData(c, Qt::Horizontal));
     QHeaderView plain(Qt::Horizontal);
-    plain.setModel(g->model());
+    plain.setModel(&headings);
     plain.setFont(g->horizontalHeader()->font());
     plain.ensurePolished();
     for (int c = 0; c < C::ColCount; ++c)
