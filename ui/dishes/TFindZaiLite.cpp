@@ -50,7 +50,9 @@ public:
         const QRect rect = visualRect(index);
         const QRect area = viewport()->rect();
         if (hint == EnsureVisible) {
-            if (area.contains(rect)) {
+            // Only the height counts, as in QListView: a row wider than the list (a long name, a
+            // large font) is shown where it is.
+            if (rect.top() >= area.top() && rect.bottom() <= area.bottom()) {
                 viewport()->update(rect);
                 return;
             }
