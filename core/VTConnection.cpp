@@ -6,6 +6,7 @@
 #include "core/VTTestKill.h"
 
 #include <libpq-fe.h>
+#include <sqlite3.h>
 
 #include <QAtomicInt>
 #include <QCoreApplication>
@@ -18,6 +19,7 @@
 #include <QSqlDriver>
 #include <QSqlError>
 #include <QSqlQuery>
+#include <QSqlResult>
 
 #include <algorithm>
 
@@ -628,9 +630,65 @@ VTKeptQuery::VTKeptQuery(const QSqlDatabase &db, const QString &sql) : m_sql(sql
     m_prepared = m_query.prepare(sql);
 }
 
+sqlite3_stmt *VTKeptQuery::sqliteStatement(const QVariantList &binds)
+{
+    if (!m_prepared || m_connectionName.isEmpty() || !m_query.result())
+        return nullptr;
+    const QVariant handle = m_query.result()->handle();
+    if (!handle.isValid() || qstrcmp(handle.typeName(), "sqlite3_stmt*") != 0)
+        return nullptr;
+    sqlite3_stmt *st = *static_cast<sqlite3_stmt *const *>(handle.constData());
+    if (!st)
+        return nullptr;
+    sqlite3_reset(st);
+    m_stepped = st;
+    for (int i = 0; i < binds.size(); ++i) {
+        const QVariant &v = binds.at(i);
+        int rc = SQLITE_OK;
+        switch (v.isNull() ? QMetaType::UnknownType : v.typeId()) {
+        case QMetaType::UnknownType:
+            rc = sqlite3_bind_null(st, i + 1);
+            break;
+        case QMetaType::Bool:
+        case QMetaType::Int:
+        case QMetaType::UInt:
+        case QMetaType::LongLong:
+            rc = sqlite3_bind_int64(st, i + 1, v.toLongLong());
+            break;
+        case QMetaType::Double:
+            rc = sqlite3_bind_double(st, i + 1, v.toDouble());
+            break;
+        case QMetaType::QString: {
+            const QString text = v.toString();
+            rc = sqlite3_bind_text16(st, i + 1, text.utf16(), int(text.size() * qsizetype(sizeof(char16_t))), SQLITE_TRANSIENT);
+            break;
+        }
+        default:
+            rc = SQLITE_MISMATCH; // read through the query, which converts as Qt SQL does
+            break;
+        }
+        if (rc != SQLITE_OK) {
+            sqlite3_reset(st);
+            sqlite3_clear_bindings(st);
+            m_stepped = nullptr;
+            return nullptr;
+        }
+    }
+    return st;
+}
+
+QString VTKeptQuery::sqliteFailed()
+{
+    m_failed = true;
+    return m_stepped ? QString::fromUtf8(sqlite3_errmsg(sqlite3_db_handle(m_stepped))) : QString();
+}
+
 VTKeptQuery::~VTKeptQuery()
 {
-    if (m_connectionName.isEmpty() || !m_prepared || m_query.lastError().isValid())
+    // Reset, so that the statement holds no read lock, kept or not.
+    if (m_stepped)
+        sqlite3_reset(m_stepped);
+    if (m_connectionName.isEmpty() || !m_prepared || m_failed || m_query.lastError().isValid())
         return;
     // Reset, so that the statement holds no read lock while it waits.
     m_query.finish();

@@ -5,8 +5,11 @@
 #include <QSqlQuery>
 #include <QString>
 #include <QStringList>
+#include <QVariant>
 
 #include <memory>
+
+struct sqlite3_stmt;
 
 // One SQLite connection with the settings every connection of the program shares: synchronous
 // commits, a rollback journal (a transaction over several attached files is atomic only with one),
@@ -197,6 +200,15 @@ public:
     bool isPrepared() const { return m_prepared; }
     QSqlQuery &query() { return m_query; }
 
+    // The SQLite statement behind the query, reset and with binds bound, for the caller to step with
+    // the SQLite API: each value is read as stored, without the copy of every row into QVariants that
+    // a read through query() makes. nullptr on a server, or when a value cannot be bound: read through
+    // query() then. Reset when the kept query is given back.
+    sqlite3_stmt *sqliteStatement(const QVariantList &binds);
+    // A step of that statement failed (not SQLITE_ROW or SQLITE_DONE): the statement is not kept, and
+    // the connection's message is returned.
+    QString sqliteFailed();
+
 private:
     // The kept statement, or a new query to prepare; sets the members above m_query.
     QSqlQuery take(const QSqlDatabase &db);
@@ -204,5 +216,7 @@ private:
     QString m_sql;
     QString m_connectionName; // empty: not to be kept
     bool m_prepared = false;
+    bool m_failed = false;
+    sqlite3_stmt *m_stepped = nullptr;
     QSqlQuery m_query;
 };

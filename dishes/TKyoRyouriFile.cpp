@@ -10,6 +10,8 @@
 #include <QSqlError>
 #include <QSqlQuery>
 
+#include <sqlite3.h>
+
 TKyoRyouriFile::TKyoRyouriFile(const TFileInfo &info) : TRyouriFile(info) {}
 
 QString TKyoRyouriFile::EditWindowCaption() const
@@ -92,6 +94,34 @@ bool TKyoRyouriFile::LoadEditLines(TRyData &lines)
                                     "LEFT JOIN tan_m ON %2.Tanni = tan_m.tan_cd AND %2.PecNo = tan_m.PecNo "
                                     "WHERE %1.Code = ? ORDER BY %2.sort_no")
                          .arg(InfoTbl, DataTbl));
+    if (sqlite3_stmt *st = kept.sqliteStatement({Code})) {
+        const auto text = [st](int column) {
+            const auto *t = reinterpret_cast<const char *>(sqlite3_column_text(st, column));
+            return t ? QString::fromUtf8(t, sqlite3_column_bytes(st, column)) : QString();
+        };
+        int rc = SQLITE_ROW;
+        while ((rc = sqlite3_step(st)) == SQLITE_ROW) {
+            auto *r = new RyDataRecord;
+            r->Code = sqlite3_column_int(st, 0);
+            r->PecNo = sqlite3_column_int(st, 1);
+            r->ZaiCode = text(2);
+            r->Name = text(3);
+            r->Syoumi = sqlite3_column_double(st, 4);
+            r->Junbi = sqlite3_column_double(st, 5);
+            r->Tanni = sqlite3_column_int(st, 6);
+            r->UnitMissing = sqlite3_column_int(st, 11) != 0;
+            r->TanniName = r->UnitMissing ? QString() : text(7);
+            r->Juuryou = r->UnitMissing ? 0.0 : sqlite3_column_double(st, 8);
+            r->Haiki = sqlite3_column_double(st, 9);
+            r->Wca = sqlite3_column_double(st, 10);
+            lines.Add(r);
+        }
+        if (rc != SQLITE_DONE) {
+            m_lastError = kept.sqliteFailed();
+            return false;
+        }
+        return true;
+    }
     QSqlQuery &q = kept.query();
     q.bindValue(0, Code);
     if (!kept.isPrepared() || !q.exec()) {

@@ -67,6 +67,9 @@ QVariant TRyLineTable::data(const QModelIndex &index, int role) const
 
 QVariant TRyLineTable::headerData(int section, Qt::Orientation orientation, int role) const
 {
+    if (orientation == Qt::Horizontal && role == Qt::SizeHintRole && m_headingSizes.size() == ColCount && section >= 0
+        && section < ColCount)
+        return m_headingSizes.at(section);
     if (orientation != Qt::Horizontal || role != Qt::DisplayRole)
         return QAbstractTableModel::headerData(section, orientation, role);
     static const char16_t *const captions[ColCount] = {u"", u"食品番号", u"材料名", u"正味量(g)", u"準備量", u"単位", u"構成比(%)"};
@@ -95,6 +98,14 @@ bool TRyLineTable::setData(const QModelIndex &index, const QVariant &value, int 
     if (index.column() == ColPrepare)
         return setPrepare(index.row(), value.toString());
     return false;
+}
+
+void TRyLineTable::setHeadingSizes(const QList<QSize> &sizes)
+{
+    if (sizes == m_headingSizes)
+        return;
+    m_headingSizes = sizes;
+    emit headerDataChanged(Qt::Horizontal, 0, ColCount - 1);
 }
 
 void TRyLineTable::clearFor(int dishCode)

@@ -5,6 +5,7 @@
 
 #include <QAbstractTableModel>
 #include <QList>
+#include <QSize>
 #include <QSqlDatabase>
 #include <QString>
 
@@ -84,6 +85,10 @@ public:
     static QString amountText(double v);
     QString lastError() const { return m_lastError; }
 
+    // The sizes of the headings as the window measured them in its font and style, one per column,
+    // answered as Qt::SizeHintRole so that each new grid need not measure them again; empty: none.
+    void setHeadingSizes(const QList<QSize> &sizes);
+
 signals:
     void linesEdited();
 
@@ -97,6 +102,7 @@ private:
     QSqlDatabase m_db;
     int m_dishCode = 0;
     TRyData m_lines;
+    QList<QSize> m_headingSizes;
     int m_current = 0;
     QString m_lastError;
 };

@@ -26,6 +26,8 @@
 
 #include <cmath>
 
+#include <sqlite3.h>
+
 TVTFile::TVTFile(const TFileInfo &info)
     : Code(info.Code)
     , Name(info.Name)
@@ -185,6 +187,22 @@ void appendDigestValue(QByteArray &out, const QVariant &v)
     out.append(reinterpret_cast<const char *>(text.utf16()), text.size() * qsizetype(sizeof(char16_t)));
 }
 
+QVariant sqliteValue(sqlite3_stmt *st, int column)
+{
+    switch (sqlite3_column_type(st, column)) {
+    case SQLITE_INTEGER:
+        return qint64(sqlite3_column_int64(st, column));
+    case SQLITE_FLOAT:
+        return sqlite3_column_double(st, column);
+    case SQLITE_TEXT:
+        return QString::fromUtf8(reinterpret_cast<const char *>(sqlite3_column_text(st, column)), sqlite3_column_bytes(st, column));
+    case SQLITE_BLOB:
+        return QByteArray(static_cast<const char *>(sqlite3_column_blob(st, column)), sqlite3_column_bytes(st, column));
+    default:
+        return QVariant();
+    }
+}
+
 } // namespace
 
 bool TVTFile::storedDigest(const QList<std::pair<QString, QVariantList>> &statements, QByteArray *digest) const
@@ -200,6 +218,22 @@ bool TVTFile::storedDigest(const QList<std::pair<QString, QVariantList>> &statem
     for (const auto &[sql, binds] : statements) {
         // Kept prepared: a document's stamp is read at every opening and again at every save.
         VTKeptQuery kept(con->db(), sql);
+        if (sqlite3_stmt *st = kept.sqliteStatement(binds)) {
+            // The values as the driver would give them, read from SQLite without the driver's copy.
+            const int n = sqlite3_column_count(st);
+            int rc = SQLITE_ROW;
+            while ((rc = sqlite3_step(st)) == SQLITE_ROW) {
+                for (int i = 0; i < n; ++i)
+                    appendDigestValue(bytes, sqliteValue(st, i));
+                bytes.append('\x1e');
+            }
+            if (rc != SQLITE_DONE) {
+                m_lastError = kept.sqliteFailed();
+                return false;
+            }
+            bytes.append('\x1d');
+            continue;
+        }
         QSqlQuery &q = kept.query();
         for (int i = 0; i < binds.size(); ++i)
             q.bindValue(i, binds.at(i));

@@ -6,7 +6,10 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <limits>
 #include <memory>
+
+#include <sqlite3.h>
 
 namespace {
 
@@ -57,13 +60,17 @@ private slots:
     void cleanup();
     void keptStatementSeesEveryChange_data();
     void keptStatementSeesEveryChange();
+    void statementLeftHalfReadHoldsNoLock_data();
     void statementLeftHalfReadHoldsNoLock();
     void twoUsersOfOneTextAtOnce();
     void statementThatCannotBePreparedIsNotKept();
+    void statementSteppedDirectlyTakesEachKindOfValue();
+    void statementFailingAsItIsSteppedIsNotKept();
     void readsTogetherShareOneTransaction();
 
 private:
-    QList<int> read(const QString &sql, const void **statement = nullptr);
+    // The first column of each row, read through the query or stepped through SQLite (direct).
+    QList<int> read(const QString &sql, const void **statement = nullptr, bool direct = false);
 
     std::unique_ptr<QTemporaryDir> m_dir;
     std::unique_ptr<VTConnection> m_con;
@@ -90,10 +97,21 @@ void TestKeptQuery::cleanup()
     m_dir.reset();
 }
 
-QList<int> TestKeptQuery::read(const QString &sql, const void **statement)
+QList<int> TestKeptQuery::read(const QString &sql, const void **statement, bool direct)
 {
     VTKeptQuery kept(m_con->db(), sql);
     QList<int> values;
+    if (direct) {
+        sqlite3_stmt *st = kept.sqliteStatement({});
+        if (!st)
+            return {-2};
+        if (statement)
+            *statement = st;
+        int rc = SQLITE_ROW;
+        while ((rc = sqlite3_step(st)) == SQLITE_ROW)
+            values.append(sqlite3_column_int(st, 0));
+        return rc == SQLITE_DONE ? values : QList<int>{-3};
+    }
     if (!kept.isPrepared() || !kept.query().exec())
         return {-1};
     if (statement)
@@ -108,10 +126,16 @@ void TestKeptQuery::keptStatementSeesEveryChange_data()
     QTest::addColumn<bool>("otherProgram");
     QTest::addColumn<QString>("change");
     QTest::addColumn<QList<int>>("after");
-    QTest::newRow("a row added here") << false << QStringLiteral("INSERT INTO t VALUES (3, 30)") << QList<int>{10, 20, 30};
-    QTest::newRow("a value changed here") << false << QStringLiteral("UPDATE t SET v = 11 WHERE k = 1") << QList<int>{11, 20};
-    QTest::newRow("a row added by another program") << true << QStringLiteral("INSERT INTO t VALUES (3, 30)") << QList<int>{10, 20, 30};
-    QTest::newRow("a row deleted by another program") << true << QStringLiteral("DELETE FROM t WHERE k = 2") << QList<int>{10};
+    QTest::addColumn<bool>("direct"); // the second read stepped through SQLite
+    QTest::newRow("a row added here") << false << QStringLiteral("INSERT INTO t VALUES (3, 30)") << QList<int>{10, 20, 30} << false;
+    QTest::newRow("a value changed here") << false << QStringLiteral("UPDATE t SET v = 11 WHERE k = 1") << QList<int>{11, 20} << false;
+    QTest::newRow("a row added by another program") << true << QStringLiteral("INSERT INTO t VALUES (3, 30)") << QList<int>{10, 20, 30}
+                                                    << false;
+    QTest::newRow("a row deleted by another program") << true << QStringLiteral("DELETE FROM t WHERE k = 2") << QList<int>{10} << false;
+    QTest::newRow("a value changed here, stepped directly") << false << QStringLiteral("UPDATE t SET v = 11 WHERE k = 1")
+                                                            << QList<int>{11, 20} << true;
+    QTest::newRow("a row added by another program, stepped directly") << true << QStringLiteral("INSERT INTO t VALUES (3, 30)")
+                                                                      << QList<int>{10, 20, 30} << true;
 }
 
 // The statement is prepared once and run again, and each run reads what is stored then.
@@ -120,6 +144,7 @@ void TestKeptQuery::keptStatementSeesEveryChange()
     QFETCH(bool, otherProgram);
     QFETCH(QString, change);
     QFETCH(QList<int>, after);
+    QFETCH(bool, direct);
     const QString sql = QStringLiteral("SELECT v FROM t ORDER BY k");
     const void *first = nullptr;
     const void *second = nullptr;
@@ -131,19 +156,37 @@ void TestKeptQuery::keptStatementSeesEveryChange()
     } else {
         QVERIFY(m_con->exec(change));
     }
-    QCOMPARE(read(sql, &second), after);
+    QCOMPARE(read(sql, &second, direct), after);
     QVERIFY(first);
     QCOMPARE(second, first);
+    // Stepped directly or not, the statement given back serves the next reader.
+    QCOMPARE(read(sql, &second, !direct), after);
+    QCOMPARE(second, first);
+}
+
+void TestKeptQuery::statementLeftHalfReadHoldsNoLock_data()
+{
+    QTest::addColumn<bool>("direct");
+    QTest::newRow("through the query") << false;
+    QTest::newRow("stepped directly") << true;
 }
 
 // A reader that stops after the first row leaves the file free for another program's write.
 void TestKeptQuery::statementLeftHalfReadHoldsNoLock()
 {
+    QFETCH(bool, direct);
     {
         VTKeptQuery kept(m_con->db(), QStringLiteral("SELECT v FROM t ORDER BY k"));
-        QVERIFY(kept.query().exec());
-        QVERIFY(kept.query().next());
-        QCOMPARE(kept.query().value(0).toInt(), 10);
+        if (direct) {
+            sqlite3_stmt *st = kept.sqliteStatement({});
+            QVERIFY(st);
+            QCOMPARE(sqlite3_step(st), SQLITE_ROW);
+            QCOMPARE(sqlite3_column_int(st, 0), 10);
+        } else {
+            QVERIFY(kept.query().exec());
+            QVERIFY(kept.query().next());
+            QCOMPARE(kept.query().value(0).toInt(), 10);
+        }
     }
     OtherProgram other(m_path);
     QString err;
@@ -186,6 +229,40 @@ void TestKeptQuery::statementThatCannotBePreparedIsNotKept()
     QVERIFY(m_con->exec(QStringLiteral("CREATE TABLE later (w INTEGER)")));
     QVERIFY(m_con->exec(QStringLiteral("INSERT INTO later VALUES (5)")));
     QCOMPARE(read(sql), QList<int>{5});
+}
+
+// The values are bound by their kind, again for each reader.
+void TestKeptQuery::statementSteppedDirectlyTakesEachKindOfValue()
+{
+    const QString sql = QStringLiteral("SELECT typeof(?) || typeof(?) || typeof(?) || typeof(?), ? + ?, ?");
+    for (const QString &name : {QStringLiteral("名前 'x'"), QStringLiteral("二回目")}) {
+        VTKeptQuery kept(m_con->db(), sql);
+        sqlite3_stmt *st = kept.sqliteStatement({QVariant(), 7, 2.5, name, 7, 2.5, name});
+        QVERIFY(st);
+        QCOMPARE(sqlite3_step(st), SQLITE_ROW);
+        QCOMPARE(QString::fromUtf8(reinterpret_cast<const char *>(sqlite3_column_text(st, 0))), QStringLiteral("nullintegerrealtext"));
+        QCOMPARE(sqlite3_column_double(st, 1), 9.5);
+        QCOMPARE(QString::fromUtf8(reinterpret_cast<const char *>(sqlite3_column_text(st, 2))), name);
+        QCOMPARE(sqlite3_step(st), SQLITE_DONE);
+    }
+}
+
+// A statement whose step fails says why, and the next reader of the text reads.
+void TestKeptQuery::statementFailingAsItIsSteppedIsNotKept()
+{
+    const QString sql = QStringLiteral("SELECT abs(?) FROM t");
+    {
+        VTKeptQuery kept(m_con->db(), sql);
+        sqlite3_stmt *st = kept.sqliteStatement({std::numeric_limits<qint64>::min()});
+        QVERIFY(st);
+        QCOMPARE(sqlite3_step(st), SQLITE_ERROR);
+        QVERIFY2(kept.sqliteFailed().contains(QStringLiteral("overflow")), qPrintable(kept.sqliteFailed()));
+    }
+    VTKeptQuery again(m_con->db(), sql);
+    sqlite3_stmt *st = again.sqliteStatement({-4});
+    QVERIFY(st);
+    QCOMPARE(sqlite3_step(st), SQLITE_ROW);
+    QCOMPARE(sqlite3_column_int(st, 0), 4);
 }
 
 // Reads together take one transaction, which ends with them; inside a transaction already they

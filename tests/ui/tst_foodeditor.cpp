@@ -35,6 +35,7 @@
 #include <QSqlQuery>
 #include <QTabWidget>
 #include <QTableView>
+#include <QStandardItemModel>
 #include <QTest>
 #include <QTimer>
 #include <QTreeWidget>
@@ -802,8 +803,12 @@ void TestFoodEditor::gridHeadingsMeasureAsAPlainHeader()
     font.setPointSize(font.pointSize() + pointDelta);
     font.setBold(bold);
     g->setFont(font);
+    // The same headings in a model of their own: the grid's model answers with the sizes it was given.
+    QStandardItemModel headings(0, C::ColCount);
+    for (int c = 0; c < C::ColCount; ++c)
+        headings.setHeaderData(c, Qt::Horizontal, g->model()->headerData(c, Qt::Horizontal));
     QHeaderView plain(Qt::Horizontal);
-    plain.setModel(g->model());
+    plain.setModel(&headings);
     plain.setFont(g->horizontalHeader()->font());
     plain.ensurePolished();
     for (int c = 0; c < C::ColCount; ++c)
@@ -870,16 +875,19 @@ void TestFoodEditor::lookUpListActsAsAListView_data()
 {
     QTest::addColumn<int>("start"); // a row, or counted from the end when negative
     QTest::addColumn<QList<int>>("keys");
-    QTest::newRow("positioned") << 1000 << QList<int>{};
-    QTest::newRow("down") << 1000 << QList<int>{Qt::Key_Down, Qt::Key_Down, Qt::Key_Down};
-    QTest::newRow("page down") << 1000 << QList<int>{Qt::Key_PageDown, Qt::Key_PageDown};
-    QTest::newRow("page up") << 1500 << QList<int>{Qt::Key_PageUp};
-    QTest::newRow("page up near the top") << 3 << QList<int>{Qt::Key_PageUp};
-    QTest::newRow("up from the top") << 0 << QList<int>{Qt::Key_Up};
-    QTest::newRow("end") << 10 << QList<int>{Qt::Key_End};
-    QTest::newRow("home") << 1500 << QList<int>{Qt::Key_Home};
-    QTest::newRow("last rows") << -2 << QList<int>{};
-    QTest::newRow("down past the end") << -1 << QList<int>{Qt::Key_Down};
+    QTest::addColumn<int>("pointDelta"); // the list's font against the window's
+    QTest::newRow("positioned") << 1000 << QList<int>{} << 0;
+    QTest::newRow("down") << 1000 << QList<int>{Qt::Key_Down, Qt::Key_Down, Qt::Key_Down} << 0;
+    QTest::newRow("page down") << 1000 << QList<int>{Qt::Key_PageDown, Qt::Key_PageDown} << 0;
+    QTest::newRow("page up") << 1500 << QList<int>{Qt::Key_PageUp} << 0;
+    QTest::newRow("page up near the top") << 3 << QList<int>{Qt::Key_PageUp} << 0;
+    QTest::newRow("up from the top") << 0 << QList<int>{Qt::Key_Up} << 0;
+    QTest::newRow("end") << 10 << QList<int>{Qt::Key_End} << 0;
+    QTest::newRow("home") << 1500 << QList<int>{Qt::Key_Home} << 0;
+    QTest::newRow("last rows") << -2 << QList<int>{} << 0;
+    QTest::newRow("down past the end") << -1 << QList<int>{Qt::Key_Down} << 0;
+    QTest::newRow("a larger font") << 1000 << QList<int>{Qt::Key_Down} << 5;
+    QTest::newRow("a smaller font") << -2 << QList<int>{Qt::Key_Up} << -2;
 }
 
 // The pop-up's list places its rows itself: positioned and moved by keys it must show, scroll and
@@ -888,6 +896,7 @@ void TestFoodEditor::lookUpListActsAsAListView()
 {
     QFETCH(int, start);
     QFETCH(QList<int>, keys);
+    QFETCH(int, pointDelta);
     FoodLibSession s;
     TKyoRyouriFile *f = seedFood(s);
     QPointer<TKyoEditRyouri> e = openEditor(f);
@@ -900,6 +909,12 @@ void TestFoodEditor::lookUpListActsAsAListView()
     reference.setUniformItemSizes(true);
     reference.setModel(foods);
     reference.setGeometry(list->geometry());
+    if (pointDelta != 0) {
+        QFont font = list->font();
+        font.setPointSize(font.pointSize() + pointDelta);
+        list->setFont(font);
+        reference.setFont(font);
+    }
     reference.show();
     QCoreApplication::processEvents();
 

@@ -1,6 +1,7 @@
 #include "ui/core/VTCaption.h"
 
 #include <QEvent>
+#include <QFont>
 #include <QHash>
 #include <QStyle>
 
@@ -21,7 +22,19 @@ QHash<QString, Hints> &measured()
 
 QString keyOf(QChar kind, const QWidget *w, const QString &text)
 {
-    return kind + text + QChar(0x1f) + w->font().key() + QChar(0x1f) + w->style()->name();
+    // The font's key writes out every attribute of the font, which costs more than the lookup it
+    // is for: it is made again only when a widget comes with another font or style than the last.
+    static QFont lastFont;
+    static QString lastStyle;
+    static QString look;
+    const QFont f = w->font();
+    const QString style = w->style()->name();
+    if (look.isEmpty() || style != lastStyle || f != lastFont) {
+        lastFont = f;
+        lastStyle = style;
+        look = QChar(0x1f) + f.key() + QChar(0x1f) + style;
+    }
+    return kind + text + look;
 }
 
 // What else a widget's hints depend on: its own copy is measured again after these.

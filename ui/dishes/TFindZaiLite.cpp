@@ -3,14 +3,18 @@
 #include "ingredients/TComboZmst.h"
 
 #include <QCoreApplication>
+#include <QHash>
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QListView>
 #include <QPainter>
 #include <QScrollBar>
 #include <QSortFilterProxyModel>
+#include <QStyledItemDelegate>
 #include <QVBoxLayout>
 #include <QWheelEvent>
+
+#include <typeinfo>
 
 namespace {
 
@@ -50,7 +54,9 @@ public:
         const QRect rect = visualRect(index);
         const QRect area = viewport()->rect();
         if (hint == EnsureVisible) {
-            if (area.contains(rect)) {
+            // Only the height counts, as in QListView: a row wider than the list (a long name, a
+            // large font) is shown where it is.
+            if (rect.top() >= area.top() && rect.bottom() <= area.bottom()) {
                 viewport()->update(rect);
                 return;
             }
@@ -240,8 +246,49 @@ private:
         QStyleOptionViewItem option;
         initViewItemOption(&option);
         const QModelIndex sample = model()->index(n - 1, modelColumn(), rootIndex());
-        m_item = itemDelegateForIndex(sample)->sizeHint(option, sample);
+        m_item = sharedSize(sample, option);
+        if (!m_item.isValid())
+            m_item = itemDelegateForIndex(sample)->sizeHint(option, sample);
         return m_item;
+    }
+
+    // The size of a row of plain text as every pop-up measures it, by text, for the font and style
+    // of the pop-ups (measuring shapes the text, and each editor's pop-up measures the same row);
+    // invalid when the row is measured by the pop-up itself, and kept then.
+    QSize sharedSize(const QModelIndex &sample, const QStyleOptionViewItem &option) const
+    {
+        struct Look
+        {
+            QFont font;
+            const QStyle *style = nullptr;
+            QString styleName;
+            bool wrap = false;
+            QHash<QString, QSize> sizes;
+        };
+        static Look look;
+        if (typeid(*itemDelegateForIndex(sample)) != typeid(QStyledItemDelegate))
+            return QSize();
+        for (int role : {int(Qt::SizeHintRole), int(Qt::FontRole), int(Qt::DecorationRole), int(Qt::CheckStateRole)})
+            if (sample.data(role).isValid())
+                return QSize();
+        const QStyle *s = style();
+        const QString styleName = s->name();
+        const bool wrap = option.features & QStyleOptionViewItem::WrapText;
+        if (look.style != s || look.wrap != wrap || look.styleName != styleName || look.font != option.font) {
+            look.font = option.font;
+            look.style = s;
+            look.styleName = styleName;
+            look.wrap = wrap;
+            look.sizes.clear();
+        }
+        const QString text = sample.data(Qt::DisplayRole).toString();
+        auto it = look.sizes.constFind(text);
+        if (it == look.sizes.cend()) {
+            if (look.sizes.size() >= 256)
+                look.sizes.clear();
+            it = look.sizes.insert(text, itemDelegateForIndex(sample)->sizeHint(option, sample));
+        }
+        return *it;
     }
 
     mutable QSize m_item;

@@ -1,16 +1,26 @@
 #include "ui/dishes/TRyLineGrid.h"
 
 #include "dishes/TRyLineTable.h"
-#include "ui/core/VTMeasuredHeader.h"
 
 #include <QApplication>
+#include <QFont>
 #include <QHeaderView>
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QPointer>
 #include <QRegularExpressionValidator>
+#include <QStyle>
 
 namespace {
+
+// Measures headings as a standard header does, for the grids' headers, which take the sizes from
+// their model.
+class HeadingMeasurer : public QHeaderView
+{
+public:
+    using QHeaderView::QHeaderView;
+    QSize measure(int section) const { return sectionSizeFromContents(section); }
+};
 
 const QValidator *sharedValidator(QPointer<QRegularExpressionValidator> &slot, const QString &pattern)
 {
@@ -95,15 +105,73 @@ TRyLineGrid::TRyLineGrid(QWidget *parent) : QTableView(parent)
     setSelectionMode(QAbstractItemView::SingleSelection);
     setSelectionBehavior(QAbstractItemView::SelectItems);
     setEditTriggers(QAbstractItemView::AnyKeyPressed | QAbstractItemView::DoubleClicked | QAbstractItemView::EditKeyPressed);
-    auto *heading = new VTMeasuredHeader(Qt::Horizontal, this);
-    heading->setSectionsClickable(true);
-    setHorizontalHeader(heading);
+    // The header QTableView makes is kept: the headings are measured once for the program instead
+    // (giveHeadingSizes), every grid shows the same ones.
+    horizontalHeader()->installEventFilter(this);
     verticalHeader()->hide();
     verticalHeader()->setDefaultSectionSize(fontMetrics().height() + 8);
     horizontalHeader()->setHighlightSections(false);
     setTabKeyNavigation(false);
     connect(m_delegate, &TRyLineDelegate::enterPressed, this, &TRyLineGrid::enterPressed);
     connect(m_delegate, &TRyLineDelegate::escapePressed, this, &TRyLineGrid::escapePressed);
+}
+
+void TRyLineGrid::setModel(QAbstractItemModel *model)
+{
+    if (auto *lines = qobject_cast<TRyLineTable *>(model))
+        giveHeadingSizes(lines);
+    QTableView::setModel(model);
+}
+
+void TRyLineGrid::giveHeadingSizes(TRyLineTable *lines)
+{
+    // Measured once per font, style and sort arrow for the whole program: measuring shapes the text
+    // of every heading, several times while a window opens.
+    struct Look
+    {
+        QFont font;
+        const QStyle *style;
+        QString styleName;
+        bool arrow;
+        QList<QSize> sizes;
+    };
+    static QList<Look> looks;
+    const QHeaderView *h = horizontalHeader();
+    const QFont font = h->font();
+    QStyle *style = h->style();
+    const QString styleName = style->name();
+    const bool arrow = h->isSortIndicatorShown();
+    for (const Look &l : std::as_const(looks)) {
+        if (l.style == style && l.arrow == arrow && l.styleName == styleName && l.font == font) {
+            lines->setHeadingSizes(l.sizes);
+            return;
+        }
+    }
+    // The table's own headings, measured as a plain header measures them in this look.
+    lines->setHeadingSizes({});
+    HeadingMeasurer m(Qt::Horizontal);
+    if (style != QApplication::style())
+        m.setStyle(style);
+    m.setFont(font);
+    m.setSortIndicatorShown(arrow);
+    m.setModel(lines);
+    QList<QSize> sizes;
+    for (int c = 0; c < TRyLineTable::ColCount; ++c)
+        sizes.append(m.measure(c));
+    if (looks.size() >= 16)
+        looks.clear();
+    looks.append({font, style, styleName, arrow, sizes});
+    lines->setHeadingSizes(sizes);
+}
+
+bool TRyLineGrid::eventFilter(QObject *watched, QEvent *event)
+{
+    // Before the header measures again for a new font or style.
+    if (watched == horizontalHeader() && (event->type() == QEvent::FontChange || event->type() == QEvent::StyleChange)) {
+        if (auto *lines = qobject_cast<TRyLineTable *>(model()))
+            giveHeadingSizes(lines);
+    }
+    return QTableView::eventFilter(watched, event);
 }
 
 void TRyLineGrid::commitPending()

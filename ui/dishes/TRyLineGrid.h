@@ -55,6 +55,8 @@ public:
     void commitPending();
     // The cell's rectangle in the coordinates of w.
     QRect cellRect(const QModelIndex &index, QWidget *w) const;
+    // A TRyLineTable gets the sizes of its headings before the header asks for them.
+    void setModel(QAbstractItemModel *model) override;
 
 signals:
     void enterPressed();
@@ -69,8 +71,11 @@ protected:
     void mousePressEvent(QMouseEvent *event) override;
     void mouseMoveEvent(QMouseEvent *event) override;
     void mouseReleaseEvent(QMouseEvent *event) override;
+    bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
+    void giveHeadingSizes(TRyLineTable *lines);
+
     TRyLineDelegate *m_delegate;
     int m_pressRow = -1;
     QPoint m_pressPos;
