@@ -4,7 +4,6 @@
 #include "core/TVortana.h"
 #include "core/VTConnection.h"
 #include "core/VTErr.h"
-#include "core/VTSqlDialect.h"
 
 #include <QDateTime>
 #include <QSqlError>
@@ -169,9 +168,6 @@ bool TCalcTable::insertMenuRows(VTConnection &con, int ko, Source source, bool s
                               .arg(s);
     const QString amount = perPerson(QStringLiteral("S.Syoumi")) + QStringLiteral(" * T.jyuuryou");
     const QString now = nowText();
-    const QString joinsBegin = source == WorkTables ? VTSqlDialect::workJoinsBegin(con.db()) : QString();
-    if (!joinsBegin.isEmpty() && !con.exec(joinsBegin, error))
-        return fail(QStringLiteral("TKoFile.InsertCalcTable-ADOCommandCreate ERR!"), error ? *error : QString(), error);
 
     // Dishes under a meal slot.
     const QString menuSql = kColumns
@@ -182,22 +178,18 @@ bool TCalcTable::insertMenuRows(VTConnection &con, int ko, Source source, bool s
     if (!run(con, menuSql, {now, ko}, QStringLiteral("TKoFile.InsertCalcTable-ADOCommandCreate ERR!"),
              QStringLiteral("TKoFile.InsertCalcTable-SQL [Insert WTbl_s] ERR!"), error))
         return false;
+    if (!setMenu)
+        return true;
 
     // Set-menu foods hang directly under the set menu: no meal slot row exists for them. Only the
     // rows the first insert could not take are added, so no line is counted twice.
-    if (setMenu) {
-        const QString setSql = kColumns
-            + QStringLiteral("SELECT 0, ' ', W.Ko, ' ', ?, 0, ' ', W.sort_no, W.Code, W.Name, S.sort_no, "
-                             "S.Z_code, S.PecNo, %1 FROM %2 AS W LEFT JOIN Meal AS M ON M.Code = W.Meal ")
-                  .arg(amount, w)
-            + joins + QStringLiteral("WHERE W.Ko = ? AND M.Code IS NULL");
-        if (!run(con, setSql, {now, ko}, QStringLiteral("TKyoKoFile.InsertCalcTable-ADOCommandCreate ERR!"),
-                 QStringLiteral("TKyoKoFile.InsertCalcTable-SQL [Insert WTbl_s] ERR!"), error))
-            return false;
-    }
-    if (!joinsBegin.isEmpty() && !con.exec(VTSqlDialect::workJoinsEnd(con.db()), error))
-        return fail(QStringLiteral("TKoFile.InsertCalcTable-SQL [Insert WTbl_s] ERR!"), error ? *error : QString(), error);
-    return true;
+    const QString setSql = kColumns
+        + QStringLiteral("SELECT 0, ' ', W.Ko, ' ', ?, 0, ' ', W.sort_no, W.Code, W.Name, S.sort_no, "
+                         "S.Z_code, S.PecNo, %1 FROM %2 AS W LEFT JOIN Meal AS M ON M.Code = W.Meal ")
+              .arg(amount, w)
+        + joins + QStringLiteral("WHERE W.Ko = ? AND M.Code IS NULL");
+    return run(con, setSql, {now, ko}, QStringLiteral("TKyoKoFile.InsertCalcTable-ADOCommandCreate ERR!"),
+               QStringLiteral("TKyoKoFile.InsertCalcTable-SQL [Insert WTbl_s] ERR!"), error);
 }
 
 bool TCalcTable::InsertMenu(int ko, Source source, QString *error)

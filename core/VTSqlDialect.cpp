@@ -53,16 +53,6 @@ QString VTSqlDialect::lockRows(const QSqlDatabase &db)
     return engine(db) == PostgreSQL ? QStringLiteral(" FOR UPDATE") : QString();
 }
 
-QString VTSqlDialect::workJoinsBegin(const QSqlDatabase &db)
-{
-    return engine(db) == PostgreSQL ? QStringLiteral("SET LOCAL enable_nestloop = off") : QString();
-}
-
-QString VTSqlDialect::workJoinsEnd(const QSqlDatabase &db)
-{
-    return engine(db) == PostgreSQL ? QStringLiteral("SET LOCAL enable_nestloop TO DEFAULT") : QString();
-}
-
 bool VTSqlDialect::tableExists(const QSqlDatabase &db, const QString &table, const QString &schema, QString *error)
 {
     if (!isPlainIdentifier(table) || (!schema.isEmpty() && !isPlainIdentifier(schema)))

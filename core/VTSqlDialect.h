@@ -80,15 +80,6 @@ public:
     // needs nothing (its write transactions hold the file's lock from the start).
     static QString lockRows(const QSqlDatabase &db);
 
-    // Around a statement that joins rows of a session's work tables to each other. The server holds
-    // every session's work rows in one table and cannot tell how many are this session's: it takes
-    // them for one row and joins by nested loops, which for a set menu of 8 dishes of 15 lines scan
-    // the dishes and the meal slots once for every line. Between the two, the server joins by hash
-    // or merge instead, reading each table once; the second puts the setting back, so a fill inside
-    // a caller's transaction leaves the caller's later statements as they were. Empty on SQLite.
-    static QString workJoinsBegin(const QSqlDatabase &db);
-    static QString workJoinsEnd(const QSqlDatabase &db);
-
     // The channel on which the server tells every session that a commit changed a library, and the
     // library a notice names ("Ry_Lib", "Ko_Lib" followed by the sending session's id). SQLite has no
     // notices.
