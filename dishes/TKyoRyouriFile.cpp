@@ -77,6 +77,31 @@ bool TKyoRyouriFile::LoadLines(TRyData &lines)
     return !q.lastError().isValid();
 }
 
+namespace {
+
+// One line of a food from a row of the lines' statement in LoadEditLines, whichever way the row is
+// read: the columns' order is written down once.
+template <typename Integer, typename Real, typename Text>
+RyDataRecord *lineFrom(const Integer &integer, const Real &real, const Text &text)
+{
+    auto *r = new RyDataRecord;
+    r->Code = integer(0);
+    r->PecNo = integer(1);
+    r->ZaiCode = text(2);
+    r->Name = text(3);
+    r->Syoumi = real(4);
+    r->Junbi = real(5);
+    r->Tanni = integer(6);
+    r->UnitMissing = integer(11) != 0;
+    r->TanniName = r->UnitMissing ? QString() : text(7);
+    r->Juuryou = r->UnitMissing ? 0.0 : real(8);
+    r->Haiki = real(9);
+    r->Wca = real(10);
+    return r;
+}
+
+} // namespace
+
 bool TKyoRyouriFile::LoadEditLines(TRyData &lines)
 {
     VTConnection *con = connection();
@@ -99,23 +124,11 @@ bool TKyoRyouriFile::LoadEditLines(TRyData &lines)
             const auto *t = reinterpret_cast<const char *>(sqlite3_column_text(st, column));
             return t ? QString::fromUtf8(t, sqlite3_column_bytes(st, column)) : QString();
         };
+        const auto integer = [st](int column) { return sqlite3_column_int(st, column); };
+        const auto real = [st](int column) { return sqlite3_column_double(st, column); };
         int rc = SQLITE_ROW;
-        while ((rc = sqlite3_step(st)) == SQLITE_ROW) {
-            auto *r = new RyDataRecord;
-            r->Code = sqlite3_column_int(st, 0);
-            r->PecNo = sqlite3_column_int(st, 1);
-            r->ZaiCode = text(2);
-            r->Name = text(3);
-            r->Syoumi = sqlite3_column_double(st, 4);
-            r->Junbi = sqlite3_column_double(st, 5);
-            r->Tanni = sqlite3_column_int(st, 6);
-            r->UnitMissing = sqlite3_column_int(st, 11) != 0;
-            r->TanniName = r->UnitMissing ? QString() : text(7);
-            r->Juuryou = r->UnitMissing ? 0.0 : sqlite3_column_double(st, 8);
-            r->Haiki = sqlite3_column_double(st, 9);
-            r->Wca = sqlite3_column_double(st, 10);
-            lines.Add(r);
-        }
+        while ((rc = sqlite3_step(st)) == SQLITE_ROW)
+            lines.Add(lineFrom(integer, real, text));
         if (rc != SQLITE_DONE) {
             m_lastError = kept.sqliteFailed();
             return false;
@@ -128,22 +141,11 @@ bool TKyoRyouriFile::LoadEditLines(TRyData &lines)
         m_lastError = q.lastError().text();
         return false;
     }
-    while (q.next()) {
-        auto *r = new RyDataRecord;
-        r->Code = q.value(0).toInt();
-        r->PecNo = q.value(1).toInt();
-        r->ZaiCode = q.value(2).toString();
-        r->Name = q.value(3).toString();
-        r->Syoumi = q.value(4).toDouble();
-        r->Junbi = q.value(5).toDouble();
-        r->Tanni = q.value(6).toInt();
-        r->UnitMissing = q.value(11).toBool();
-        r->TanniName = r->UnitMissing ? QString() : q.value(7).toString();
-        r->Juuryou = r->UnitMissing ? 0.0 : q.value(8).toDouble();
-        r->Haiki = q.value(9).toDouble();
-        r->Wca = q.value(10).toDouble();
-        lines.Add(r);
-    }
+    const auto integer = [&q](int column) { return q.value(column).toInt(); };
+    const auto real = [&q](int column) { return q.value(column).toDouble(); };
+    const auto text = [&q](int column) { return q.value(column).toString(); };
+    while (q.next())
+        lines.Add(lineFrom(integer, real, text));
     return !q.lastError().isValid();
 }
 
