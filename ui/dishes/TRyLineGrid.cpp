@@ -442,7 +442,18 @@ void TRyLineGrid::updateGeometries()
     if (m_layingOut)
         return;
     m_layingOut = true;
-    setViewportMargins(0, m_headingHeight, 0, 0);
+    // Setting the margins lays out the scroll bars and the viewport again: only when they change.
+    if (m_margin != m_headingHeight) {
+        m_margin = m_headingHeight;
+        setViewportMargins(0, m_headingHeight, 0, 0);
+    }
+    // The scroll ranges wait for the grid to be shown (its size is not known before).
+    if (!isVisible()) {
+        m_rangesDirty = true;
+        m_layingOut = false;
+        return;
+    }
+    m_rangesDirty = false;
     const int rows = m_lines ? m_lines->rowCount() : 0;
     QSize vsize = viewport()->size();
     const QSize max = maximumViewportSize();
@@ -459,7 +470,6 @@ void TRyLineGrid::updateGeometries()
     rowsInView = qMax(rowsInView, 1);
     verticalScrollBar()->setRange(0, qMax(0, rows - rowsInView));
     verticalScrollBar()->setPageStep(rowsInView);
-    verticalScrollBar()->setSingleStep(1);
 
     int columnsInView = 0;
     for (int w = 0, c = kColumns - 1; c >= 0; --c) {
@@ -471,7 +481,6 @@ void TRyLineGrid::updateGeometries()
     columnsInView = qMax(columnsInView, 1);
     horizontalScrollBar()->setRange(0, kColumns - columnsInView);
     horizontalScrollBar()->setPageStep(columnsInView);
-    horizontalScrollBar()->setSingleStep(1);
     m_layingOut = false;
     placeEditor();
 }
@@ -1262,9 +1271,10 @@ void TRyLineGrid::resizeEvent(QResizeEvent *event)
 void TRyLineGrid::showEvent(QShowEvent *event)
 {
     QAbstractScrollArea::showEvent(event);
+    if (m_rangesDirty)
+        updateGeometries();
     if (m_scrollOnShow) {
         m_scrollOnShow = false;
-        updateGeometries();
         scrollTo(m_current);
     }
 }

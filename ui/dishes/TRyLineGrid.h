@@ -144,6 +144,8 @@ private:
     bool m_editing = false;
     bool m_scrollOnShow = false;
     bool m_layingOut = false;
+    bool m_rangesDirty = false;
+    int m_margin = -1;
     bool m_clicked = false;
     int m_widths[7] = {100, 100, 100, 100, 100, 100, 100};
     int m_rowHeight = 0;
