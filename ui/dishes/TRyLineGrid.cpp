@@ -360,6 +360,7 @@ void TRyLineGrid::giveHeadingSizes()
         QString styleName;
         QList<QSize> sizes;
         int height;
+        int narrowest;
     };
     static QList<Look> looks;
     const QFont font = headingFontOf(this);
@@ -369,6 +370,7 @@ void TRyLineGrid::giveHeadingSizes()
         if (l.style == style && l.styleName == styleName && l.font == font) {
             m_lines->setHeadingSizes(l.sizes);
             m_headingHeight = l.height;
+            m_narrowest = l.narrowest;
             return;
         }
     }
@@ -383,11 +385,13 @@ void TRyLineGrid::giveHeadingSizes()
     for (int c = 0; c < kColumns; ++c)
         sizes.append(m.measure(c));
     const int height = m.sizeHint().height();
+    const int narrowest = m.minimumSectionSize();
     if (looks.size() >= 16)
         looks.clear();
-    looks.append({font, style, styleName, sizes, height});
+    looks.append({font, style, styleName, sizes, height, narrowest});
     m_lines->setHeadingSizes(sizes);
     m_headingHeight = height;
+    m_narrowest = narrowest;
 }
 
 QSize TRyLineGrid::headingSizeHint(int column) const
@@ -535,7 +539,11 @@ int TRyLineGrid::columnWidth(int column) const
 
 void TRyLineGrid::setColumnWidth(int column, int width)
 {
-    if (column < 0 || column >= kColumns || width < 0 || m_widths[column] == width)
+    if (column < 0 || column >= kColumns || width < 0)
+        return;
+    // No narrower than a header lets a section be.
+    width = qMax(width, m_narrowest);
+    if (m_widths[column] == width)
         return;
     m_widths[column] = width;
     updateGeometries();
@@ -1031,8 +1039,7 @@ bool TRyLineGrid::event(QEvent *event)
         auto *m = static_cast<QMouseEvent *>(event);
         const QPoint pos = m->position().toPoint();
         if (m_resizing >= 0 && (m->buttons() & Qt::LeftButton)) {
-            const int minimum = qMax(fontMetrics().maxWidth(), 1);
-            setColumnWidth(m_resizing, qMax(minimum, m_resizeOrigin + pos.x() - m_resizeStart));
+            setColumnWidth(m_resizing, m_resizeOrigin + pos.x() - m_resizeStart);
             return true;
         }
         if (headingEdgeAt(pos) >= 0)
@@ -1134,6 +1141,9 @@ void TRyLineGrid::paintEvent(QPaintEvent *event)
     QPainter painter(viewport());
     const int right = contentWidth() - xOffset() - 1;
     const int bottom = rows * m_rowHeight - yOffset() - 1;
+    // A cell reaching into several dirty rectangles is drawn once: text drawn twice comes out darker.
+    const int firstShown = qMax(0, rowAt(0));
+    QList<bool> drawn((viewport()->height() / m_rowHeight + 2) * kColumns, false);
     for (QRect dirty : event->region()) {
         dirty.setBottom(qMin(dirty.bottom(), bottom));
         dirty.setRight(qMin(dirty.right(), right));
@@ -1154,6 +1164,10 @@ void TRyLineGrid::paintEvent(QPaintEvent *event)
         for (int r = top; r <= lastRow; ++r) {
             const int y = r * m_rowHeight - yOffset();
             for (int c = left; c <= lastColumn; ++c) {
+                const qsizetype bit = qsizetype(r - firstShown) * kColumns + c;
+                if (bit < 0 || bit >= drawn.size() || drawn.at(bit))
+                    continue;
+                drawn[bit] = true;
                 const QModelIndex index = m_lines->index(r, c);
                 QStyleOptionViewItem opt = option;
                 opt.state = state;

@@ -150,6 +150,7 @@ private:
     int m_widths[7] = {100, 100, 100, 100, 100, 100, 100};
     int m_rowHeight = 0;
     int m_headingHeight = 0;
+    int m_narrowest = 0; // the narrowest a column may be
     int m_pressRow = -1;
     QPoint m_pressPos;
     bool m_dragging = false;
