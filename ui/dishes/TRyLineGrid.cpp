@@ -32,6 +32,30 @@ public:
     QSize measure(int section) const { return sectionSizeFromContents(section); }
 };
 
+// The heading row, a widget of its own so that the styles draw its headings within it; the grid
+// paints it and takes its mouse events.
+class HeadingRow : public QWidget
+{
+public:
+    HeadingRow(TRyLineGrid *grid, std::function<void(QPainter &, const QRect &)> paint)
+        : QWidget(grid), m_paint(std::move(paint))
+    {
+        setAttribute(Qt::WA_TransparentForMouseEvents);
+    }
+
+protected:
+    void paintEvent(QPaintEvent *event) override
+    {
+        QPainter painter(this);
+        // In the grid's coordinates.
+        painter.translate(-pos());
+        m_paint(painter, event->rect().translated(pos()));
+    }
+
+private:
+    std::function<void(QPainter &, const QRect &)> m_paint;
+};
+
 // Fills the option of a cell from its model data as the standard delegate does.
 class CellPainter : public QStyledItemDelegate
 {
@@ -289,6 +313,7 @@ TRyLineGrid::TRyLineGrid(QWidget *parent) : QAbstractScrollArea(parent)
     setFocusPolicy(Qt::StrongFocus);
     viewport()->setBackgroundRole(QPalette::Base);
     m_painter = new CellPainter(this);
+    m_headings = new HeadingRow(this, [this](QPainter &painter, const QRect &area) { paintHeadings(painter, area); });
     m_rowHeight = fontMetrics().height() + 8;
 }
 
@@ -327,7 +352,7 @@ void TRyLineGrid::setModel(QAbstractItemModel *model)
     connect(lines, &QAbstractItemModel::rowsInserted, this, [this]() { modelStructureChanged(); });
     connect(lines, &QAbstractItemModel::rowsMoved, this, [this]() { modelStructureChanged(); });
     connect(lines, &QAbstractItemModel::dataChanged, this, [this]() { viewport()->update(); });
-    connect(lines, &QAbstractItemModel::headerDataChanged, this, [this]() { update(headingArea()); });
+    connect(lines, &QAbstractItemModel::headerDataChanged, this, [this]() { m_headings->update(); });
     updateGeometries();
 }
 
@@ -455,6 +480,7 @@ void TRyLineGrid::updateGeometries()
     if (!isVisible()) {
         m_rangesDirty = true;
         m_layingOut = false;
+        m_headings->setGeometry(headingArea());
         return;
     }
     m_rangesDirty = false;
@@ -485,6 +511,7 @@ void TRyLineGrid::updateGeometries()
     columnsInView = qMax(columnsInView, 1);
     horizontalScrollBar()->setRange(0, kColumns - columnsInView);
     horizontalScrollBar()->setPageStep(columnsInView);
+    m_headings->setGeometry(headingArea());
     m_layingOut = false;
     placeEditor();
 }
@@ -548,7 +575,7 @@ void TRyLineGrid::setColumnWidth(int column, int width)
     m_widths[column] = width;
     updateGeometries();
     viewport()->update();
-    update(headingArea());
+    m_headings->update();
 }
 
 void TRyLineGrid::resizeColumnToContents(int column)
@@ -600,7 +627,7 @@ int TRyLineGrid::headingEdgeAt(const QPoint &pos) const
 void TRyLineGrid::scrollContentsBy(int, int)
 {
     viewport()->update();
-    update(headingArea());
+    m_headings->update();
     placeEditor();
 }
 
@@ -928,7 +955,10 @@ void TRyLineGrid::keyPressEvent(QKeyEvent *event)
     if (moves) {
         const QModelIndex next = m_lines->index(row, column);
         if (next.isValid() && next != current) {
-            if (!hasFocus() && m_editing)
+            // The grid takes the focus from the cell's own editor, or when nothing has it, as a
+            // table view does.
+            QWidget *cellEditor = m_editing && QModelIndex(m_editIndex) == current ? m_editor : nullptr;
+            if (!hasFocus() && QApplication::focusWidget() == cellEditor)
                 setFocus();
             setCurrentIndex(next);
             event->accept();
@@ -1005,16 +1035,6 @@ QVariant TRyLineGrid::inputMethodQuery(Qt::InputMethodQuery query) const
 bool TRyLineGrid::event(QEvent *event)
 {
     switch (event->type()) {
-    case QEvent::Paint: {
-        // The frame, then the headings above the viewport.
-        const bool done = QAbstractScrollArea::event(event);
-        const QRect area = headingArea().intersected(static_cast<QPaintEvent *>(event)->rect());
-        if (!area.isEmpty()) {
-            QPainter painter(this);
-            paintHeadings(painter, area);
-        }
-        return done;
-    }
     case QEvent::MouseButtonPress:
     case QEvent::MouseButtonDblClick: {
         // Presses on the headings: a heading's edge resizes its column, a double-click on it fits it.

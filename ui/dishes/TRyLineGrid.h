@@ -139,6 +139,7 @@ private:
     TRyLineTable *m_lines = nullptr;
     QStyledItemDelegate *m_painter = nullptr;
     QLineEdit *m_editor = nullptr;
+    QWidget *m_headings = nullptr;
     QPersistentModelIndex m_current;
     QPersistentModelIndex m_editIndex;
     bool m_editing = false;
