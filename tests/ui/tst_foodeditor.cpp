@@ -899,6 +899,8 @@ void TestFoodEditor::lookUpListActsAsAListView_data()
     QTest::newRow("last rows") << -2 << QList<int>{} << 0;
     QTest::newRow("down past the end") << -1 << QList<int>{Qt::Key_Down} << 0;
     QTest::newRow("a larger font") << 1000 << QList<int>{Qt::Key_Down} << 5;
+    QTest::newRow("page down in a larger font") << 1000 << QList<int>{Qt::Key_PageDown, Qt::Key_PageDown} << 5;
+    QTest::newRow("page up in a larger font") << 1500 << QList<int>{Qt::Key_PageUp} << 5;
     QTest::newRow("a smaller font") << -2 << QList<int>{Qt::Key_Up} << -2;
 }
 

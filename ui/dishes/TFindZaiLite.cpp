@@ -107,6 +107,13 @@ protected:
         horizontalScrollBar()->setSingleStep(qMax(1, item.width() / 10));
         horizontalScrollBar()->setPageStep(viewport()->width());
         horizontalScrollBar()->setRange(0, qMax(0, item.width() - viewport()->width()));
+        // A scroll bar to show or hide changes the viewport's height at once, as in QListView, not
+        // on the next turn of the event loop: a page counts the rows in that height.
+        auto mismatched = [this](QScrollBar *bar, Qt::ScrollBarPolicy policy) {
+            return policy == Qt::ScrollBarAsNeeded && bar->isVisibleTo(this) != (bar->minimum() < bar->maximum());
+        };
+        if (mismatched(horizontalScrollBar(), horizontalScrollBarPolicy()) || mismatched(verticalScrollBar(), verticalScrollBarPolicy()))
+            setViewportMargins(viewportMargins());
     }
 
     void scrollContentsBy(int, int) override { viewport()->update(); }
