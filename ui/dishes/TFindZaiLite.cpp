@@ -107,8 +107,12 @@ protected:
         horizontalScrollBar()->setSingleStep(qMax(1, item.width() / 10));
         horizontalScrollBar()->setPageStep(viewport()->width());
         horizontalScrollBar()->setRange(0, qMax(0, item.width() - viewport()->width()));
-        // A scroll bar to show or hide changes the viewport's height at once, as in QListView, not
-        // on the next turn of the event loop: a page counts the rows in that height.
+    }
+
+    // The scroll bars a new range shows or hides are laid out on the next turn of the event loop;
+    // QListView lays them out at once. A page counts the rows of the height the list has with them.
+    void layOutScrollBarsNow()
+    {
         auto mismatched = [this](QScrollBar *bar, Qt::ScrollBarPolicy policy) {
             return policy == Qt::ScrollBarAsNeeded && bar->isVisibleTo(this) != (bar->minimum() < bar->maximum());
         };
@@ -127,6 +131,8 @@ protected:
         if (!current.isValid())
             return model()->index(0, modelColumn(), rootIndex());
         // A page moves to the farthest row that is wholly shown together with the current one.
+        if (action == MovePageUp || action == MovePageDown)
+            layOutScrollBarsNow();
         const int h = itemSize().height();
         const int vh = viewport()->height();
         const int page = h > 0 && h < vh ? qMax(1, vh / h - 1) : 1;
