@@ -789,8 +789,9 @@ void TestFoodEditor::gridHeadingsMeasureAsAPlainHeader_data()
     QTest::newRow("the window's font again") << 0 << false;
 }
 
-// The grid's heading keeps the sizes it measured for the program; each heading must still measure as
-// a standard header measures it, in whatever font the grid has now.
+// The grid draws its headings at the sizes it measured once for the program; each heading must still
+// measure as a table's standard header measures it, in whatever font the grid has now, and the heading
+// row stand as tall as that header.
 void TestFoodEditor::gridHeadingsMeasureAsAPlainHeader()
 {
     QFETCH(int, pointDelta);
@@ -803,17 +804,28 @@ void TestFoodEditor::gridHeadingsMeasureAsAPlainHeader()
     font.setPointSize(font.pointSize() + pointDelta);
     font.setBold(bold);
     g->setFont(font);
-    // The same headings in a model of their own: the grid's model answers with the sizes it was given.
-    QStandardItemModel headings(0, C::ColCount);
+    // The same headings in a model of their own, in a plain table of the same font and size.
+    QStandardItemModel headings(2, C::ColCount);
     for (int c = 0; c < C::ColCount; ++c)
         headings.setHeaderData(c, Qt::Horizontal, g->model()->headerData(c, Qt::Horizontal));
-    QHeaderView plain(Qt::Horizontal);
+    QTableView plain;
     plain.setModel(&headings);
-    plain.setFont(g->horizontalHeader()->font());
-    plain.ensurePolished();
-    for (int c = 0; c < C::ColCount; ++c)
-        QCOMPARE(g->horizontalHeader()->sectionSizeHint(c), plain.sectionSizeHint(c));
-    QCOMPARE(g->horizontalHeader()->sizeHint(), plain.sizeHint());
+    plain.verticalHeader()->hide();
+    plain.setFont(font);
+    plain.horizontalHeader()->setFont(font);
+    plain.resize(g->size());
+    plain.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&plain));
+    const QHeaderView *h = plain.horizontalHeader();
+    for (int c = 0; c < C::ColCount; ++c) {
+        // The header answers a measured width no narrower than its narrowest section.
+        QCOMPARE(qBound(h->minimumSectionSize(), g->headingSizeHint(c).width(), h->maximumSectionSize()), h->sectionSizeHint(c));
+        QCOMPARE(g->headingText(c), headings.headerData(c, Qt::Horizontal).toString());
+    }
+    QCOMPARE(g->headingHeight(), h->sizeHint().height());
+    QCOMPARE(g->headingHeight(), h->height());
+    QCOMPARE(g->viewport()->geometry().top(), plain.viewport()->geometry().top());
+    QCOMPARE(g->headingArea(), h->geometry());
     e->close();
     TKyoEditRyouri::discardKept();
     delete e;
@@ -887,6 +899,8 @@ void TestFoodEditor::lookUpListActsAsAListView_data()
     QTest::newRow("last rows") << -2 << QList<int>{} << 0;
     QTest::newRow("down past the end") << -1 << QList<int>{Qt::Key_Down} << 0;
     QTest::newRow("a larger font") << 1000 << QList<int>{Qt::Key_Down} << 5;
+    QTest::newRow("page down in a larger font") << 1000 << QList<int>{Qt::Key_PageDown, Qt::Key_PageDown} << 5;
+    QTest::newRow("page up in a larger font") << 1500 << QList<int>{Qt::Key_PageUp} << 5;
     QTest::newRow("a smaller font") << -2 << QList<int>{Qt::Key_Up} << -2;
 }
 

@@ -17,9 +17,9 @@
 
 #include <QAction>
 #include <QCloseEvent>
+#include <QAbstractItemView>
 #include <QComboBox>
 #include <QHBoxLayout>
-#include <QHeaderView>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
@@ -135,9 +135,9 @@ TEditRyouri::TEditRyouri(TRyouriFile *file, QWidget *parent)
         Edit = true;
         linesChanged();
     });
-    connect(ZaiGrid->selectionModel(), &QItemSelectionModel::currentChanged, this, &TEditRyouri::currentCellChanged);
-    ZaiGrid->lineDelegate()->codeCommitted = [this](int row, const QString &text) { codeCommitted(row, text); };
-    connect(ZaiGrid->lineDelegate(), &TRyLineDelegate::codeTyped, this, [this](const QString &text) {
+    connect(ZaiGrid, &TRyLineGrid::currentChanged, this, &TEditRyouri::currentCellChanged);
+    ZaiGrid->codeCommitted = [this](int row, const QString &text) { codeCommitted(row, text); };
+    connect(ZaiGrid, &TRyLineGrid::codeTyped, this, [this](const QString &text) {
         if (!text.isEmpty())
             ZaiLookUp->CodeZaiFilter(text, 0);
     });
@@ -434,12 +434,8 @@ void TEditRyouri::AddZai(int pecNo)
 {
     QModelIndex idx = ZaiGrid->currentIndex();
     int row = idx.isValid() ? idx.row() : m_lines->newRow();
-    if (ZaiGrid->isEditing()) {
-        // The typed text gives way to the chosen food.
-        for (QLineEdit *e : ZaiGrid->viewport()->findChildren<QLineEdit *>())
-            if (e->isVisible())
-                emit ZaiGrid->lineDelegate()->closeEditor(e, QAbstractItemDelegate::RevertModelCache);
-    }
+    // The typed text gives way to the chosen food.
+    ZaiGrid->cancelEditing();
     SctPecNo = pecNo;
     if (!m_lines->putFood(row, pecNo))
         return;

@@ -109,6 +109,17 @@ protected:
         horizontalScrollBar()->setRange(0, qMax(0, item.width() - viewport()->width()));
     }
 
+    // The scroll bars a new range shows or hides are laid out on the next turn of the event loop;
+    // QListView lays them out at once. A page counts the rows of the height the list has with them.
+    void layOutScrollBarsNow()
+    {
+        auto mismatched = [this](QScrollBar *bar, Qt::ScrollBarPolicy policy) {
+            return policy == Qt::ScrollBarAsNeeded && bar->isVisibleTo(this) != (bar->minimum() < bar->maximum());
+        };
+        if (mismatched(horizontalScrollBar(), horizontalScrollBarPolicy()) || mismatched(verticalScrollBar(), verticalScrollBarPolicy()))
+            setViewportMargins(viewportMargins());
+    }
+
     void scrollContentsBy(int, int) override { viewport()->update(); }
 
     QModelIndex moveCursor(CursorAction action, Qt::KeyboardModifiers) override
@@ -120,6 +131,8 @@ protected:
         if (!current.isValid())
             return model()->index(0, modelColumn(), rootIndex());
         // A page moves to the farthest row that is wholly shown together with the current one.
+        if (action == MovePageUp || action == MovePageDown)
+            layOutScrollBarsNow();
         const int h = itemSize().height();
         const int vh = viewport()->height();
         const int page = h > 0 && h < vh ? qMax(1, vh / h - 1) : 1;
