@@ -6,6 +6,7 @@
 #include "core/TVortana.h"
 #include "core/VTConnection.h"
 #include "core/VTErr.h"
+#include "core/VTRowReader.h"
 #include "reports/TNPGrid.h"
 #include "reports/TVSKPdf.h"
 #include "reports/pdf/TPDFException.h"
@@ -149,54 +150,48 @@ bool TExchangePrint::readDay(ExchangeDay &day, const QString &where, const QVari
         decimals.append(TCalc::decimalsOf(ValueEntry(i)));
     }
 
-    bool ok = true;
-    QSqlQuery q(m_con->db());
-    q.setForwardOnly(true);
     const QString sql = QStringLiteral("SELECT %1, %2 FROM %3 WHERE %4 ORDER BY KDay, Meal, RSort_no, RCode, ZSort_no")
                             .arg(kRecordColumns, figures.join(QStringLiteral(", ")), m_layout.view, where);
-    if (!q.prepare(sql)) {
+    VTRowReader q(m_con, sql, values);
+    if (!q.isActive()) {
         fail(m_layout.who + QStringLiteral(".GetData-DBOpenErr!!"),
-             QStringLiteral("%1 cannot be read: %2").arg(m_layout.view, q.lastError().text()));
-        ok = false;
-    } else {
-        for (const QVariant &v : values)
-            q.addBindValue(v);
-        if (!q.exec()) {
-            fail(m_layout.who + QStringLiteral(".GetData-DBOpenErr!!"),
-                 QStringLiteral("%1 cannot be read: %2").arg(m_layout.view, q.lastError().text()));
-            ok = false;
-        }
+             QStringLiteral("%1 cannot be read: %2").arg(m_layout.view, q.lastError()));
+        total(day);
+        return false;
     }
     const int units = UnitCount();
     const int nValues = ValueCount();
-    while (ok && q.next()) {
+    while (q.next()) {
         ExchangeRec r;
-        r.DCode = q.value(0).toInt();
-        r.DName = q.value(1).toString();
-        r.KCode = q.value(2).toInt();
-        r.KName = q.value(3).toString();
-        r.KDay = TCalc::parseDay(q.value(4).toString());
-        r.Sort_no = q.value(5).toInt();
-        r.Meal = q.value(6).toInt();
-        r.MealName = q.value(7).toString();
-        r.RSort_no = q.value(8).toInt();
-        r.RCode = q.value(9).toInt();
-        r.RName = q.value(10).toString();
-        r.ZSort_no = q.value(11).toInt();
-        r.Z_Code = q.value(12).toString();
-        r.Name = q.value(13).toString();
-        r.Syoumi = q.value(14).toDouble();
+        r.DCode = q.toInt(0);
+        r.DName = q.toString(1);
+        r.KCode = q.toInt(2);
+        r.KName = q.toString(3);
+        r.KDay = TCalc::parseDay(q.toString(4));
+        r.Sort_no = q.toInt(5);
+        r.Meal = q.toInt(6);
+        r.MealName = q.toString(7);
+        r.RSort_no = q.toInt(8);
+        r.RCode = q.toInt(9);
+        r.RName = q.toString(10);
+        r.ZSort_no = q.toInt(11);
+        r.Z_Code = q.toString(12);
+        r.Name = q.toString(13);
+        r.Syoumi = q.toDouble(14);
+        r.Units.reserve(units);
         for (int i = 0; i < units; ++i)
-            r.Units.append(TCalc::formatRound(1, q.value(kFirstFigure + i).toDouble()));
+            r.Units.append(TCalc::formatRound(1, q.toDouble(kFirstFigure + i)));
+        r.Values.reserve(nValues);
         for (int i = 0; i < nValues; ++i) {
-            const double v = q.value(kFirstFigure + units + i).toDouble();
+            const double v = q.toDouble(kFirstFigure + units + i);
             r.Values.append(decimals.at(i) < 0 ? v : TCalc::formatRound(decimals.at(i), v));
         }
         day.Data.append(r);
     }
-    if (ok && q.lastError().isValid()) {
+    bool ok = true;
+    if (q.failed()) {
         fail(m_layout.who + QStringLiteral(".GetData-DBReadErr!!"),
-             QStringLiteral("%1 cannot be read to the end: %2").arg(m_layout.view, q.lastError().text()));
+             QStringLiteral("%1 cannot be read to the end: %2").arg(m_layout.view, q.lastError()));
         ok = false;
     }
     total(day);

@@ -7,6 +7,7 @@
 #include "core/TVortana.h"
 #include "core/VTConnection.h"
 #include "core/VTErr.h"
+#include "core/VTRowReader.h"
 #include "reports/TVSKPdf.h"
 #include "reports/pdf/TPDFException.h"
 
@@ -92,46 +93,44 @@ void TGunPrint::GetData(VTConnection &con)
     }
 
     GroupSums sums;
-    QSqlQuery q(con.db());
-    q.setForwardOnly(true);
-    bool read = q.exec(QStringLiteral("SELECT %1 FROM %2").arg(select.join(QStringLiteral(", ")), view));
+    VTRowReader q(&con, QStringLiteral("SELECT %1 FROM %2").arg(select.join(QStringLiteral(", ")), view));
+    bool read = q.isActive();
     if (!read) {
         fail(m_mealProvider ? QStringLiteral("TGunPrint.GetDataMP-DBOpenErr!!") : QStringLiteral("TGunPrint.GetData-DBOpenErr!!"),
-             QStringLiteral("%1 cannot be read: %2").arg(view, q.lastError().text()));
+             QStringLiteral("%1 cannot be read: %2").arg(view, q.lastError()));
     } else {
         while (q.next()) {
-            QList<double> &s = sums[q.value(0).toInt()];
+            QList<double> &s = sums[q.toInt(0)];
             if (s.isEmpty())
                 s = QList<double>(n + 2, 0.0);
-            s[netSlot] += TCalc::formatRound(2, q.value(1).toDouble());
-            s[netSumSlot] += TCalc::formatRound(2, q.value(2).toDouble());
+            s[netSlot] += TCalc::formatRound(2, q.toDouble(1));
+            s[netSumSlot] += TCalc::formatRound(2, q.toDouble(2));
             for (qsizetype c = 0; c < slotOfColumn.size(); ++c) {
                 const int slot = slotOfColumn.at(c);
-                s[slot] += TCalc::formatRound(decimals.at(slot), q.value(int(c) + 3).toDouble());
+                s[slot] += TCalc::formatRound(decimals.at(slot), q.toDouble(int(c) + 3));
             }
         }
-        if (q.lastError().isValid()) {
+        if (q.failed()) {
             read = false;
             fail(QStringLiteral("TGunPrint.GetData-DBReadErr!!"),
-                 QStringLiteral("%1 cannot be read to the end: %2").arg(view, q.lastError().text()));
+                 QStringLiteral("%1 cannot be read to the end: %2").arg(view, q.lastError()));
         }
     }
 
-    QSqlQuery g(con.db());
-    g.setForwardOnly(true);
-    if (!g.exec(QStringLiteral("SELECT jun, dai_cd, dai_name, syou_cd, syou_name FROM bun_m ORDER BY jun, syou_cd;"))) {
+    VTRowReader g(&con, QStringLiteral("SELECT jun, dai_cd, dai_name, syou_cd, syou_name FROM bun_m ORDER BY jun, syou_cd;"));
+    if (!g.isActive()) {
         fail(QStringLiteral("TGunPrint.GetData-DBOpenErr!!"),
-             QStringLiteral("the food groups (bun_m) cannot be read: %1").arg(g.lastError().text()));
+             QStringLiteral("the food groups (bun_m) cannot be read: %1").arg(g.lastError()));
         return;
     }
     const double days = m_daysCnt;
     while (g.next()) {
         GunDataRec r;
-        r.jun = g.value(0).toInt();
-        r.Dai_CD = g.value(1).toInt();
-        r.Dai_Name = g.value(2).toString();
-        r.Syou_CD = g.value(3).toInt();
-        r.Syou_Name = g.value(4).toString();
+        r.jun = g.toInt(0);
+        r.Dai_CD = g.toInt(1);
+        r.Dai_Name = g.toString(2);
+        r.Syou_CD = g.toInt(3);
+        r.Syou_Name = g.toString(4);
         r.Nutrition = QList<double>(n + 1, 0.0);
         const auto it = sums.constFind(r.Syou_CD);
         if (it != sums.constEnd()) {
@@ -148,9 +147,9 @@ void TGunPrint::GetData(VTConnection &con)
         m_sum[netSlot] += r.Syoumi;
         m_data.append(r);
     }
-    if (g.lastError().isValid()) {
+    if (g.failed()) {
         fail(QStringLiteral("TGunPrint.GetData-DBReadErr!!"),
-             QStringLiteral("the food groups (bun_m) cannot be read to the end: %1").arg(g.lastError().text()));
+             QStringLiteral("the food groups (bun_m) cannot be read to the end: %1").arg(g.lastError()));
         return;
     }
     for (const QList<double> &s : std::as_const(sums))

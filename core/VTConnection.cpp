@@ -480,34 +480,47 @@ bool parameterText(const QVariant &v, QByteArray *text, bool *isNull)
 
 } // namespace
 
+pg_result *VTConnection::execServerParams(const QString &sql, const QVariantList &values, bool *sent)
+{
+    *sent = false;
+    PGconn *pg = isServer() ? VTServerViews::libpqHandle(m_db) : nullptr;
+    if (!pg)
+        return nullptr;
+    const QByteArray statement = numberedPlaceholders(sql, values.size());
+    if (statement.isEmpty())
+        return nullptr;
+    QList<QByteArray> texts(values.size());
+    QList<const char *> pointers(values.size(), nullptr);
+    for (qsizetype i = 0; i < values.size(); ++i) {
+        bool isNull = false;
+        if (!parameterText(values.at(i), &texts[i], &isNull))
+            return nullptr;
+        if (!isNull)
+            pointers[i] = texts.at(i).constData();
+    }
+    *sent = true;
+    PGresult *result = PQexecParams(pg, statement.constData(), int(values.size()), nullptr, pointers.constData(), nullptr,
+                                    nullptr, 0);
+    if (!result)
+        result = PQmakeEmptyPGresult(pg, PGRES_FATAL_ERROR);
+    return result;
+}
+
 bool VTConnection::execBound(const QString &sql, const QVariantList &values, QString *error, bool *notPrepared)
 {
     if (notPrepared)
         *notPrepared = false;
-    if (PGconn *pg = isServer() ? VTServerViews::libpqHandle(m_db) : nullptr) {
-        const QByteArray statement = numberedPlaceholders(sql, values.size());
-        QList<QByteArray> texts(values.size());
-        QList<const char *> pointers(values.size(), nullptr);
-        bool sendable = !statement.isEmpty();
-        for (qsizetype i = 0; sendable && i < values.size(); ++i) {
-            bool isNull = false;
-            sendable = parameterText(values.at(i), &texts[i], &isNull);
-            if (sendable && !isNull)
-                pointers[i] = texts.at(i).constData();
-        }
-        if (sendable) {
-            PGresult *result = PQexecParams(pg, statement.constData(), int(values.size()), nullptr, pointers.constData(),
-                                            nullptr, nullptr, 0);
-            const ExecStatusType status = PQresultStatus(result);
-            const bool ok = status == PGRES_COMMAND_OK || status == PGRES_TUPLES_OK;
-            if (!ok && error)
-                *error = QString::fromUtf8(result ? PQresultErrorMessage(result) : PQerrorMessage(pg)).trimmed();
-            // Class 42: a syntax error or a name the server does not know, what preparing would refuse.
-            if (!ok && notPrepared && result)
-                *notPrepared = qstrncmp(PQresultErrorField(result, PG_DIAG_SQLSTATE), "42", 2) == 0;
-            PQclear(result);
-            return ok;
-        }
+    bool sent = false;
+    if (PGresult *result = execServerParams(sql, values, &sent); sent) {
+        const ExecStatusType status = PQresultStatus(result);
+        const bool ok = status == PGRES_COMMAND_OK || status == PGRES_TUPLES_OK;
+        if (!ok && error)
+            *error = QString::fromUtf8(result ? PQresultErrorMessage(result) : "out of memory").trimmed();
+        // Class 42: a syntax error or a name the server does not know, what preparing would refuse.
+        if (!ok && notPrepared && result)
+            *notPrepared = qstrncmp(PQresultErrorField(result, PG_DIAG_SQLSTATE), "42", 2) == 0;
+        PQclear(result);
+        return ok;
     }
     QSqlQuery q(m_db);
     if (!q.prepare(sql)) {

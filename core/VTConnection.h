@@ -9,6 +9,7 @@
 
 #include <memory>
 
+struct pg_result;
 struct sqlite3_stmt;
 
 // One SQLite connection with the settings every connection of the program shares: synchronous
@@ -159,6 +160,7 @@ public:
 
 private:
     friend class VTKeptQuery;
+    friend class VTRowReader;
     VTConnection() = default;
     // Registers the connection under its name (see owning()).
     void registerName();
@@ -166,6 +168,10 @@ private:
     bool attachFile(const QString &schema, const QString &filePath, QString *error);
     bool createViews(QString *error);
     bool takeSessionLock(Options::Lock lock, QString *error);
+    // Sends a statement with its values to the server in one round trip (see execBound); the answer,
+    // rows or failure, for the caller to PQclear. nullptr with *sent false when this is no server
+    // or a value is not a number, text or NULL: the caller goes through Qt's driver then.
+    pg_result *execServerParams(const QString &sql, const QVariantList &values, bool *sent);
     // Runs a script of several statements on a server in one round trip; the first failure stops it.
     bool execServerScript(const QString &script, QString *error);
 

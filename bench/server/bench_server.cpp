@@ -185,25 +185,42 @@ struct Figures
     int rows = 0;
 };
 
-bool calculate(Session &s, Figures *figures, QString *error)
+// Where a calculation goes: the set-menu library read, the work rows reloaded, the calculation table
+// filled, the food-group, diabetes and kidney tables read.
+const int kCalcPhases = 6;
+
+bool calculate(Session &s, Figures *figures, qint64 *phase, QString *error)
 {
+    QElapsedTimer t;
+    t.start();
+    const auto lap = [&t, phase](int i) { phase[i] = t.nsecsElapsed(); t.start(); };
     TKyoKoFiles sets(s.app->RWCon(), s.app->DBName(), QStringLiteral("Ko_LibTree"), QStringLiteral("Ko_Lib"));
     if (!sets.LoadLibrary()) {
         *error = sets.lastError();
         return false;
     }
+    lap(0);
     TKyoKoFile *set = sets.GetSetMenu(kKo);
-    if (!set || !set->ReloadWorks() || !set->InsertCalcTable()) {
+    if (!set || !set->ReloadWorks()) {
         *error = set ? set->lastError() : QStringLiteral("no set menu");
         return false;
     }
+    lap(1);
+    if (!set->InsertCalcTable()) {
+        *error = set->lastError();
+        return false;
+    }
+    lap(2);
     TCalcFlags flags;
     flags.FileType = int(set->FileType());
     flags.Title1 = set->FileName();
     flags.KCode = kKo;
     const TGunPrint gun(flags, false, s.app->RWCon(), s.catalogue.get());
+    lap(3);
     const TKyoTouPrint tou(flags, s.app->RWCon(), s.catalogue.get());
+    lap(4);
     const TKyoZinPrint zin(flags, s.app->RWCon(), s.catalogue.get());
+    lap(5);
     Figures f;
     for (double v : gun.SumRec())
         f.sum += v;
@@ -269,7 +286,7 @@ int main(int argc, char **argv)
 
     struct Times
     {
-        QList<qint64> start, library, calc, phase[4];
+        QList<qint64> start, library, calc, phase[4], calcPhase[kCalcPhases];
         Figures figures;
         int items = 0;
     };
@@ -293,12 +310,16 @@ int main(int argc, char **argv)
             const qint64 library = t.nsecsElapsed();
             times[i].items = foods.FileCnt();
             t.start();
-            if (!calculate(*s, &times[i].figures, &err))
+            qint64 calcPhase[kCalcPhases] = {};
+            if (!calculate(*s, &times[i].figures, calcPhase, &err))
                 return fail(e.name, err);
             const qint64 calc = t.nsecsElapsed();
-            if (r > 0)
+            if (r > 0) {
                 for (int p = 0; p < 4; ++p)
                     times[i].phase[p].append(s->phase[p]);
+                for (int p = 0; p < kCalcPhases; ++p)
+                    times[i].calcPhase[p].append(calcPhase[p]);
+            }
             closeSession(std::move(s));
             if (r > 0) {
                 times[i].start.append(start);
@@ -325,6 +346,11 @@ int main(int argc, char **argv)
     row(what, times[0].library, times[1].library);
     snprintf(what, sizeof what, "calc: set menu %d x %d, three tables", kSetFoods, kSetLines);
     row(what, times[0].calc, times[1].calc);
+    const char *calcPhases[kCalcPhases] = {"  of which set-menu library read", "  of which work rows reloaded",
+                                           "  of which calculation table filled", "  of which food-group table",
+                                           "  of which diabetes table", "  of which kidney table"};
+    for (int p = 0; p < kCalcPhases; ++p)
+        row(calcPhases[p], times[0].calcPhase[p], times[1].calcPhase[p]);
     const Figures &a = times[0].figures, &b = times[1].figures;
     const bool same = times[0].items == times[1].items && a.rows == b.rows
                       && std::abs(a.sum - b.sum) <= 1e-9 * std::max(1.0, std::abs(a.sum));

@@ -2,9 +2,11 @@
 
 #include "CalcFixture.h"
 
+#include "calculation/TCalc.h"
 #include "calculation/TCalcTable.h"
 #include "calculation/TGunPrint.h"
 
+#include <QSqlQuery>
 #include <QTest>
 
 #include <cmath>
@@ -46,6 +48,8 @@ private slots:
     void rowForEveryGroup();
     void linesAreRoundedBeforeSumming();
     void diaryFiguresArePerDay();
+    void figuresAreThoseOfTheNutritionView_data();
+    void figuresAreThoseOfTheNutritionView();
     void emptyCalculation_data();
     void emptyCalculation();
 };
@@ -123,6 +127,65 @@ void TestGunPrint::diaryFiguresArePerDay()
     QCOMPARE(rice.Nutrition.at(slotOf(f, "Ene")), std::round(ene / 3));
     QCOMPARE(rice.Syoumi, std::round(61.0 / 3 * 100) / 100);
     QCOMPARE(gun.SumRec().at(gun.NetSlot()), rice.Syoumi);
+}
+
+void TestGunPrint::figuresAreThoseOfTheNutritionView_data()
+{
+    QTest::addColumn<bool>("mealProvider");
+    QTest::newRow("food service") << false;
+    QTest::newRow("meal provider") << true;
+}
+
+// The table is worked out from the master and the calculation's lines; each figure must be what
+// the nutrition view gives for the line, rounded as shown, added up: lines whose products land on a
+// rounding edge, a nutrient the master leaves empty, a negative amount, a line without an amount.
+void TestGunPrint::figuresAreThoseOfTheNutritionView()
+{
+    QFETCH(bool, mealProvider);
+    CalcFixture f;
+    QVERIFY(f.ok());
+    addFoods(f);
+    f.addMenuFood(true, 82, 1, 1, 0, 1, {{kRice, 80.25, 1}, {kRice, 0.15, 1}, {kCarrot, 12.35, 1}});
+    f.addMenuFood(true, 82, 2, 2, 0, 2, {{kCarrot, -4.45, 1}, {kOdd, 3.3, 1}, {kRice, 33.3, 1}});
+    QVERIFY(TCalcTable::InsertSetMenu(82, TCalcTable::WorkTables));
+    QSqlQuery blank(f.db());
+    blank.prepare(QStringLiteral("UPDATE w_CalcData SET Syoumi = NULL WHERE PecNo = ? AND RCode = 2"));
+    blank.addBindValue(kRice);
+    QVERIFY(blank.exec());
+    QCOMPARE(blank.numRowsAffected(), 1);
+
+    const TNutritionPropertys &cat = f.catalogue();
+    QHash<int, QList<double>> expected; // per group: each nutrient, then the net amount
+    QSqlQuery q(f.db());
+    QVERIFY(q.exec(mealProvider ? QStringLiteral("SELECT * FROM w_CalcData_Nutrition_MP")
+                                : QStringLiteral("SELECT * FROM w_CalcData_Nutrition")));
+    int lines = 0;
+    while (q.next()) {
+        QList<double> &sum = expected[q.value(QStringLiteral("syou_cd")).toInt()];
+        sum.resize(cat.Count() + 1);
+        for (int i = 0; i < cat.Count(); ++i) {
+            const QVariant v = q.value(cat.Get(i)->FieldName);
+            if (v.isValid())
+                sum[i] += TCalc::formatRound(TCalc::decimalsOf(cat.Get(i)), v.toDouble());
+        }
+        sum[cat.Count()] += TCalc::formatRound(2, q.value(QStringLiteral("Syoumi")).toDouble());
+        ++lines;
+    }
+    QCOMPARE(lines, 6);
+
+    TCalcFlags flags = menuFlags(82);
+    const TGunPrint gun(flags, mealProvider);
+    QVERIFY2(gun.ok(), qPrintable(gun.lastError()));
+    for (const GunDataRec &r : gun.GunData()) {
+        const QList<double> sum = expected.value(r.Syou_CD, QList<double>(cat.Count() + 1, 0.0));
+        for (int i = 0; i < cat.Count(); ++i)
+            QVERIFY2(r.Nutrition.at(i) == TCalc::formatRound(TCalc::decimalsOf(cat.Get(i)), sum.at(i)),
+                     qPrintable(QStringLiteral("group %1 %2: %3, the view %4").arg(r.Syou_CD).arg(cat.Get(i)->FieldName)
+                                    .arg(r.Nutrition.at(i), 0, 'g', 17).arg(sum.at(i), 0, 'g', 17)));
+        QCOMPARE(r.Syoumi, TCalc::formatRound(2, sum.at(cat.Count())));
+        QCOMPARE(r.Syoumi_Sum, mealProvider ? r.Syoumi : 0.0);
+    }
+    QVERIFY(gun.SumRec().at(slotOf(f, "Ene")) != 0);
 }
 
 void TestGunPrint::emptyCalculation_data()

@@ -1,6 +1,7 @@
 // A session on a PostgreSQL server as the programs open one: the same tables and views as a session
 // on a data folder, and the calculation basis setting read and written on the server.
 
+#include "RowReaderCases.h"
 #include "TestDataFolder.h"
 #include "pg/PgTestServer.h"
 
@@ -118,6 +119,8 @@ private slots:
     void calcBasisIsReadAndWrittenOnTheServer();
     void boundStatementInOneRoundTrip_data();
     void boundStatementInOneRoundTrip();
+    void rowsReadAsTheDriverReadsThem_data() { RowReaderCases::addCases(); }
+    void rowsReadAsTheDriverReadsThem();
     void setMenuFillFromTheWorkTables_data();
     void setMenuFillFromTheWorkTables();
 };
@@ -526,6 +529,20 @@ void TestPgSession::boundStatementInOneRoundTrip()
                                   "coalesce(d::text, 'NULL')) FROM t"))
             && q.next());
     QCOMPARE(q.value(0).toString(), stored);
+}
+
+// The calculation's reports read their rows through libpq; every value must come out as Qt's driver
+// gives it, inside a transaction too.
+void TestPgSession::rowsReadAsTheDriverReadsThem()
+{
+    TestDatabase db(QStringLiteral("tst_pg_session_reader"), false);
+    QVERIFY(db.ok());
+    QString err;
+    const auto con = VTConnection::openServer(db.conninfo(), VTConnection::Options(), &err);
+    QVERIFY2(con, qPrintable(err));
+    QVERIFY(con->BeginTrans());
+    RowReaderCases::readsAsTheDriver(con.get());
+    con->RollbackTrans();
 }
 
 void TestPgSession::setMenuFillFromTheWorkTables_data()

@@ -1,0 +1,288 @@
+#include "core/VTRowReader.h"
+
+#include "core/VTConnection.h"
+
+#include <libpq-fe.h>
+#include <sqlite3.h>
+
+#include <QSqlError>
+#include <QSqlQuery>
+
+#include <charconv>
+#include <cstring>
+
+namespace {
+
+// The server's types whose text the reader parses itself (pg_type oids, fixed since forever).
+enum : Oid { BoolOid = 16, Int8Oid = 20, Int2Oid = 21, Int4Oid = 23, Float4Oid = 700, Float8Oid = 701, NumericOid = 1700 };
+
+bool isInteger(Oid type)
+{
+    return type == Int8Oid || type == Int2Oid || type == Int4Oid;
+}
+
+// Qt's driver gives a double for numeric too (its default precision policy).
+bool isFloat(Oid type)
+{
+    return type == Float4Oid || type == Float8Oid || type == NumericOid;
+}
+
+// A whole number in the server's text; false when the text is not one.
+bool parseInteger(const char *text, int length, qint64 *value)
+{
+    const auto [end, ec] = std::from_chars(text, text + length, *value);
+    return ec == std::errc() && end == text + length;
+}
+
+// A float in the server's text: shortest exact digits, or "Infinity", "-Infinity", "NaN", which
+// from_chars reads as strtod does. Qt's driver gives no number for anything else.
+bool parseFloat(const char *text, int length, double *value)
+{
+    const auto [end, ec] = std::from_chars(text, text + length, *value);
+    return ec == std::errc() && end == text + length;
+}
+
+} // namespace
+
+VTRowReader::VTRowReader(VTConnection *con, const QString &sql, const QVariantList &values)
+{
+    if (!con || !con->isOpen()) {
+        m_error = QStringLiteral("no database connection");
+        return;
+    }
+    if (con->isServer()) {
+        bool sent = false;
+        m_result = con->execServerParams(sql, values, &sent);
+        if (sent) {
+            m_path = Path::Server;
+            if (PQresultStatus(m_result) != PGRES_TUPLES_OK) {
+                m_error = QString::fromUtf8(m_result ? PQresultErrorMessage(m_result) : "no answer").trimmed();
+                if (m_error.isEmpty())
+                    m_error = QStringLiteral("the statement returns no rows");
+                return;
+            }
+            m_rows = PQntuples(m_result);
+            const int columns = PQnfields(m_result);
+            m_types.resize(columns);
+            for (int c = 0; c < columns; ++c)
+                m_types[c] = PQftype(m_result, c);
+            m_active = true;
+            return;
+        }
+    }
+    m_kept = std::make_unique<VTKeptQuery>(con->db(), sql);
+    if (!m_kept->isPrepared()) {
+        m_path = Path::Driver;
+        m_error = m_kept->query().lastError().text();
+        return;
+    }
+    if (!con->isServer()) {
+        if ((m_stmt = m_kept->sqliteStatement(values))) {
+            m_path = Path::Sqlite;
+            m_active = true;
+            return;
+        }
+    }
+    m_path = Path::Driver;
+    QSqlQuery &q = m_kept->query();
+    for (int i = 0; i < values.size(); ++i)
+        q.bindValue(i, values.at(i));
+    m_active = q.exec();
+    if (!m_active)
+        m_error = q.lastError().text();
+}
+
+VTRowReader::~VTRowReader()
+{
+    PQclear(m_result);
+}
+
+bool VTRowReader::next()
+{
+    if (!m_active || failed())
+        return false;
+    switch (m_path) {
+    case Path::Sqlite: {
+        const int rc = sqlite3_step(m_stmt);
+        if (rc == SQLITE_ROW)
+            return true;
+        if (rc != SQLITE_DONE)
+            m_error = m_kept->sqliteFailed();
+        m_active = false;
+        return false;
+    }
+    case Path::Server:
+        if (m_row + 1 < m_rows) {
+            ++m_row;
+            return true;
+        }
+        m_active = false;
+        return false;
+    case Path::Driver: {
+        QSqlQuery &q = m_kept->query();
+        if (q.next())
+            return true;
+        if (q.lastError().isValid())
+            m_error = q.lastError().text();
+        m_active = false;
+        return false;
+    }
+    case Path::None:
+        break;
+    }
+    return false;
+}
+
+bool VTRowReader::isNull(int column) const
+{
+    switch (m_path) {
+    case Path::Sqlite:
+        return sqlite3_column_type(m_stmt, column) == SQLITE_NULL;
+    case Path::Server:
+        return PQgetisnull(m_result, m_row, column) != 0;
+    default:
+        return variant(column).isNull();
+    }
+}
+
+int VTRowReader::toInt(int column) const
+{
+    switch (m_path) {
+    case Path::Sqlite:
+        switch (sqlite3_column_type(m_stmt, column)) {
+        case SQLITE_INTEGER:
+            return int(sqlite3_column_int64(m_stmt, column));
+        case SQLITE_NULL:
+            return 0;
+        default:
+            break;
+        }
+        break;
+    case Path::Server: {
+        const Oid type = m_types.value(column);
+        if (isInteger(type) && !PQgetisnull(m_result, m_row, column)) {
+            qint64 v = 0;
+            if (parseInteger(PQgetvalue(m_result, m_row, column), PQgetlength(m_result, m_row, column), &v))
+                return int(v);
+        }
+        break;
+    }
+    default:
+        break;
+    }
+    return variant(column).toInt();
+}
+
+double VTRowReader::toDouble(int column) const
+{
+    switch (m_path) {
+    case Path::Sqlite:
+        switch (sqlite3_column_type(m_stmt, column)) {
+        case SQLITE_INTEGER:
+            return double(sqlite3_column_int64(m_stmt, column));
+        case SQLITE_FLOAT:
+            return sqlite3_column_double(m_stmt, column);
+        case SQLITE_NULL:
+            return 0;
+        default:
+            break;
+        }
+        break;
+    case Path::Server: {
+        const Oid type = m_types.value(column);
+        if (PQgetisnull(m_result, m_row, column))
+            return 0;
+        const char *text = PQgetvalue(m_result, m_row, column);
+        const int length = PQgetlength(m_result, m_row, column);
+        double v = 0;
+        if (isFloat(type) && parseFloat(text, length, &v))
+            return v;
+        qint64 n = 0;
+        if (isInteger(type) && parseInteger(text, length, &n))
+            return double(n);
+        break;
+    }
+    default:
+        break;
+    }
+    return variant(column).toDouble();
+}
+
+QString VTRowReader::toString(int column) const
+{
+    switch (m_path) {
+    case Path::Sqlite:
+        if (sqlite3_column_type(m_stmt, column) == SQLITE_TEXT) {
+            const auto *t = reinterpret_cast<const char *>(sqlite3_column_text(m_stmt, column));
+            return QString::fromUtf8(t, sqlite3_column_bytes(m_stmt, column));
+        }
+        break;
+    case Path::Server: {
+        const Oid type = m_types.value(column);
+        if (type != BoolOid && !isInteger(type) && !isFloat(type) && !PQgetisnull(m_result, m_row, column))
+            return QString::fromUtf8(PQgetvalue(m_result, m_row, column), PQgetlength(m_result, m_row, column));
+        break;
+    }
+    default:
+        break;
+    }
+    return variant(column).toString();
+}
+
+QVariant VTRowReader::variant(int column) const
+{
+    switch (m_path) {
+    case Path::Sqlite:
+        // What Qt's SQLite driver makes of each storage class.
+        switch (sqlite3_column_type(m_stmt, column)) {
+        case SQLITE_INTEGER:
+            return QVariant(qint64(sqlite3_column_int64(m_stmt, column)));
+        case SQLITE_FLOAT:
+            return QVariant(sqlite3_column_double(m_stmt, column));
+        case SQLITE_NULL:
+            return QVariant();
+        default: {
+            const auto *t = static_cast<const char16_t *>(sqlite3_column_text16(m_stmt, column));
+            return QVariant(QString(reinterpret_cast<const QChar *>(t), sqlite3_column_bytes16(m_stmt, column) / 2));
+        }
+        }
+    case Path::Server: {
+        // What Qt's server driver makes of each type it knows.
+        if (m_row < 0 || m_row >= m_rows || column < 0 || column >= m_types.size())
+            return QVariant();
+        const Oid type = m_types.at(column);
+        // Qt's driver gives a NULL the type of its column (a NULL whole number reads as "0").
+        if (PQgetisnull(m_result, m_row, column)) {
+            if (type == BoolOid)
+                return QVariant(QMetaType::fromType<bool>());
+            if (type == Int8Oid)
+                return QVariant(QMetaType::fromType<qlonglong>());
+            if (isInteger(type))
+                return QVariant(QMetaType::fromType<int>());
+            if (isFloat(type))
+                return QVariant(QMetaType::fromType<double>());
+            return QVariant(QMetaType::fromType<QString>());
+        }
+        const char *text = PQgetvalue(m_result, m_row, column);
+        const int length = PQgetlength(m_result, m_row, column);
+        if (type == BoolOid)
+            return QVariant(text[0] == 't');
+        if (isInteger(type)) {
+            qint64 v = 0;
+            if (!parseInteger(text, length, &v))
+                return QVariant();
+            return type == Int8Oid ? QVariant(v) : QVariant(int(v));
+        }
+        if (isFloat(type)) {
+            double v = 0;
+            return parseFloat(text, length, &v) ? QVariant(v) : QVariant();
+        }
+        return QVariant(QString::fromUtf8(text, length));
+    }
+    case Path::Driver:
+        return m_kept->query().value(column);
+    case Path::None:
+        break;
+    }
+    return QVariant();
+}
