@@ -3,6 +3,7 @@
 // save, the servings checks, and the line commands.
 
 #include "CliRunner.h"
+#include "FoodEditorDriver.h"
 #include "WidgetDriver.h"
 #include "menus/SetMenuSession.h"
 
@@ -48,28 +49,6 @@ using C = TRyLineTable;
 TKyoRyouriFile *seedFood(FoodLibSession &s)
 {
     return s.newFood(QStringLiteral("ごはん"), {s.line(1, 150)}, QStringLiteral("2"), QStringLiteral("150"));
-}
-
-TKyoEditRyouri *openEditor(TKyoRyouriFile *f)
-{
-    TKyoEditRyouri *e = TKyoEditRyouri::OpenFile(f, nullptr);
-    if (e) {
-        e->show();
-        if (!QTest::qWaitForWindowExposed(e))
-            qWarning("the editor is not shown");
-    }
-    return e;
-}
-
-QPoint cellCenter(TRyLineGrid *g, int row, int col)
-{
-    return g->visualRect(g->model()->index(row, col)).center();
-}
-
-void clickCell(TRyLineGrid *g, int row, int col)
-{
-    QTest::mouseClick(g->viewport(), Qt::LeftButton, {}, cellCenter(g, row, col));
-    QCoreApplication::processEvents();
 }
 
 // Types into the current cell the way a person does: the first key opens the cell editor, the rest go

@@ -2,6 +2,7 @@
 // and look as a table view does; its cells open, commit and give way as the editor expects; a heading's
 // edge resizes its column; screen readers find a table of cells with the headings as column headers.
 
+#include "FoodEditorDriver.h"
 #include "WidgetDriver.h"
 #include "dishes/FoodLibSession.h"
 
@@ -31,28 +32,6 @@ TKyoRyouriFile *longFood(FoodLibSession &s)
     for (const QString &pecNo : s.rows(QStringLiteral("SELECT PecNo FROM tan_m WHERE tan_cd = 1 ORDER BY PecNo LIMIT 25")))
         lines.append(s.line(pecNo.toInt(), 10 + lines.size()));
     return s.newFood(QStringLiteral("二十五品"), lines);
-}
-
-TKyoEditRyouri *openEditor(TKyoRyouriFile *f)
-{
-    TKyoEditRyouri *e = TKyoEditRyouri::OpenFile(f, nullptr);
-    if (e) {
-        e->show();
-        if (!QTest::qWaitForWindowExposed(e))
-            qWarning("the editor is not shown");
-    }
-    return e;
-}
-
-QPoint cellCenter(TRyLineGrid *g, int row, int col)
-{
-    return g->visualRect(g->model()->index(row, col)).center();
-}
-
-void clickCell(TRyLineGrid *g, int row, int col)
-{
-    QTest::mouseClick(g->viewport(), Qt::LeftButton, {}, cellCenter(g, row, col));
-    QCoreApplication::processEvents();
 }
 
 QLineEdit *openCell(TRyLineGrid *g)

@@ -578,16 +578,35 @@ void TRyLineGrid::setColumnWidth(int column, int width)
     m_headings->update();
 }
 
+// The options a table view gives its delegate for a cell, before the cell's own rectangle and state.
+QStyleOptionViewItem TRyLineGrid::itemOption() const
+{
+    QStyleOptionViewItem option;
+    option.initFrom(this);
+    option.state &= ~QStyle::State_MouseOver;
+    option.font = font();
+    if (!hasFocus())
+        option.state &= ~QStyle::State_Active;
+    option.state &= ~QStyle::State_HasFocus;
+    const int icon = style()->pixelMetric(QStyle::PM_SmallIconSize, nullptr, this);
+    option.decorationSize = QSize(icon, icon);
+    option.decorationPosition = QStyleOptionViewItem::Left;
+    option.decorationAlignment = Qt::AlignCenter;
+    option.displayAlignment = Qt::AlignLeft | Qt::AlignVCenter;
+    option.textElideMode = Qt::ElideRight;
+    option.locale = locale();
+    option.locale.setNumberOptions(QLocale::OmitGroupSeparator);
+    option.widget = this;
+    option.showDecorationSelected = true;
+    return option;
+}
+
 void TRyLineGrid::resizeColumnToContents(int column)
 {
     if (!m_lines || column < 0 || column >= kColumns)
         return;
     // The widest of the cells in view (and the grid line), or the heading when wider.
-    QStyleOptionViewItem option;
-    option.initFrom(this);
-    option.font = font();
-    option.widget = this;
-    option.showDecorationSelected = true;
+    QStyleOptionViewItem option = itemOption();
     int content = 0;
     const int first = qMax(0, rowAt(0));
     int last = rowAt(viewport()->height() - 1);
@@ -770,11 +789,7 @@ void TRyLineGrid::placeEditor()
 {
     if (!m_editing || !m_editor || !m_editIndex.isValid())
         return;
-    QStyleOptionViewItem option;
-    option.initFrom(this);
-    option.font = font();
-    option.widget = this;
-    option.showDecorationSelected = true;
+    QStyleOptionViewItem option = itemOption();
     option.rect = visualRect(m_editIndex);
     option.state |= QStyle::State_HasFocus;
     m_painter->updateEditorGeometry(m_editor, option, m_editIndex);
@@ -1133,23 +1148,7 @@ void TRyLineGrid::paintEvent(QPaintEvent *event)
     if (!m_lines)
         return;
     // As a table view paints: each cell through the standard delegate, then the grid lines.
-    QStyleOptionViewItem option;
-    option.initFrom(this);
-    option.state &= ~QStyle::State_MouseOver;
-    option.font = font();
-    if (!hasFocus())
-        option.state &= ~QStyle::State_Active;
-    option.state &= ~QStyle::State_HasFocus;
-    const int icon = style()->pixelMetric(QStyle::PM_SmallIconSize, nullptr, this);
-    option.decorationSize = QSize(icon, icon);
-    option.decorationPosition = QStyleOptionViewItem::Left;
-    option.decorationAlignment = Qt::AlignCenter;
-    option.displayAlignment = Qt::AlignLeft | Qt::AlignVCenter;
-    option.textElideMode = Qt::ElideRight;
-    option.locale = locale();
-    option.locale.setNumberOptions(QLocale::OmitGroupSeparator);
-    option.widget = this;
-    option.showDecorationSelected = true;
+    QStyleOptionViewItem option = itemOption();
     const QStyle::State state = option.state;
     const QColor gridColor = QColor::fromRgba(static_cast<QRgb>(style()->styleHint(QStyle::SH_Table_GridLineColor, &option, this)));
     const QPen gridPen(gridColor, 1, Qt::SolidLine);

@@ -8,6 +8,7 @@
 #include <functional>
 
 class QLineEdit;
+class QStyleOptionViewItem;
 class QStyledItemDelegate;
 class QValidator;
 class TRyLineTable;
@@ -129,6 +130,7 @@ private:
     bool editable(const QModelIndex &index) const;
     bool openEditor(const QModelIndex &index, QEvent *event);
     void placeEditor();
+    QStyleOptionViewItem itemOption() const;
     void closeEditor(bool commit, CloseHint hint);
     void moveCurrent(int row, int column);
     void keyboardSearch(const QString &text);
