@@ -4,7 +4,9 @@
 //   library  the food library of 5,000 foods in 50 folders read (what the library window and
 //            "foodlib list" read);
 //   calc     a set menu of 8 foods x 15 lines calculated as "calc setmenu" does (set-menu library read,
-//            work rows reloaded, calculation table filled, food-group, diabetes and kidney tables).
+//            work rows reloaded, calculation table filled, food-group, diabetes and kidney tables),
+//            first in the new session, then once more in it (a dietitian calculates many times in one
+//            session; the first calculation of a session also pays the server's cold caches).
 // Both engines get the same rows first. Prints the median of each figure and the ratio server / SQLite.
 //
 //   bench_server CONNINFO [ROUNDS]     (bench/server/run.sh starts a throw-away server and calls it)
@@ -286,7 +288,7 @@ int main(int argc, char **argv)
 
     struct Times
     {
-        QList<qint64> start, library, calc, phase[4], calcPhase[kCalcPhases];
+        QList<qint64> start, library, calc, again, phase[4], calcPhase[kCalcPhases];
         Figures figures;
         int items = 0;
     };
@@ -314,6 +316,14 @@ int main(int argc, char **argv)
             if (!calculate(*s, &times[i].figures, calcPhase, &err))
                 return fail(e.name, err);
             const qint64 calc = t.nsecsElapsed();
+            Figures againFigures;
+            qint64 againPhase[kCalcPhases] = {};
+            t.start();
+            if (!calculate(*s, &againFigures, againPhase, &err))
+                return fail(e.name, err);
+            const qint64 again = t.nsecsElapsed();
+            if (againFigures.rows != times[i].figures.rows || againFigures.sum != times[i].figures.sum)
+                return fail(e.name, QStringLiteral("the second calculation of a session gave other figures"));
             if (r > 0) {
                 for (int p = 0; p < 4; ++p)
                     times[i].phase[p].append(s->phase[p]);
@@ -325,6 +335,7 @@ int main(int argc, char **argv)
                 times[i].start.append(start);
                 times[i].library.append(library);
                 times[i].calc.append(calc);
+                times[i].again.append(again);
             }
         }
     }
@@ -351,6 +362,7 @@ int main(int argc, char **argv)
                                            "  of which diabetes table", "  of which kidney table"};
     for (int p = 0; p < kCalcPhases; ++p)
         row(calcPhases[p], times[0].calcPhase[p], times[1].calcPhase[p]);
+    row("calc again, in the same session", times[0].again, times[1].again);
     const Figures &a = times[0].figures, &b = times[1].figures;
     const bool same = times[0].items == times[1].items && a.rows == b.rows
                       && std::abs(a.sum - b.sum) <= 1e-9 * std::max(1.0, std::abs(a.sum));
