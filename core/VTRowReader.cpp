@@ -229,23 +229,27 @@ QString VTRowReader::toString(int column) const
     return variant(column).toString();
 }
 
+QVariant VTRowReader::sqliteValue(sqlite3_stmt *st, int column)
+{
+    switch (sqlite3_column_type(st, column)) {
+    case SQLITE_INTEGER:
+        return qint64(sqlite3_column_int64(st, column));
+    case SQLITE_FLOAT:
+        return sqlite3_column_double(st, column);
+    case SQLITE_TEXT:
+        return QString::fromUtf8(reinterpret_cast<const char *>(sqlite3_column_text(st, column)), sqlite3_column_bytes(st, column));
+    case SQLITE_BLOB:
+        return QByteArray(static_cast<const char *>(sqlite3_column_blob(st, column)), sqlite3_column_bytes(st, column));
+    default:
+        return QVariant();
+    }
+}
+
 QVariant VTRowReader::variant(int column) const
 {
     switch (m_path) {
     case Path::Sqlite:
-        // What Qt's SQLite driver makes of each storage class.
-        switch (sqlite3_column_type(m_stmt, column)) {
-        case SQLITE_INTEGER:
-            return QVariant(qint64(sqlite3_column_int64(m_stmt, column)));
-        case SQLITE_FLOAT:
-            return QVariant(sqlite3_column_double(m_stmt, column));
-        case SQLITE_NULL:
-            return QVariant();
-        default: {
-            const auto *t = static_cast<const char16_t *>(sqlite3_column_text16(m_stmt, column));
-            return QVariant(QString(reinterpret_cast<const QChar *>(t), sqlite3_column_bytes16(m_stmt, column) / 2));
-        }
-        }
+        return sqliteValue(m_stmt, column);
     case Path::Server: {
         // What Qt's server driver makes of each type it knows.
         if (m_row < 0 || m_row >= m_rows || column < 0 || column >= m_types.size())

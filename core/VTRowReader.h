@@ -48,6 +48,10 @@ public:
     double toDouble(int column) const;
     QString toString(int column) const;
 
+    // A column of the row st stands on, as Qt's SQLite driver gives it: a whole number as qint64, a
+    // real as double, a text as QString, a blob as QByteArray, NULL as an invalid QVariant.
+    static QVariant sqliteValue(sqlite3_stmt *st, int column);
+
 private:
     enum class Path { None, Sqlite, Server, Driver };
     // The value of a column as Qt's driver would give it (the paths' common fallback).

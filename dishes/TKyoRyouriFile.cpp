@@ -4,13 +4,12 @@
 #include "calculation/TCalcTable.h"
 #include "core/VTConnection.h"
 #include "core/VTErr.h"
+#include "core/VTRowReader.h"
 #include "dishes/AmountRules.h"
 #include "documents/VTSqlName.h"
 
 #include <QSqlError>
 #include <QSqlQuery>
-
-#include <sqlite3.h>
 
 TKyoRyouriFile::TKyoRyouriFile(const TFileInfo &info) : TRyouriFile(info) {}
 
@@ -77,31 +76,6 @@ bool TKyoRyouriFile::LoadLines(TRyData &lines)
     return !q.lastError().isValid();
 }
 
-namespace {
-
-// One line of a food from a row of the lines' statement in LoadEditLines, whichever way the row is
-// read: the columns' order is written down once.
-template <typename Integer, typename Real, typename Text>
-RyDataRecord *lineFrom(const Integer &integer, const Real &real, const Text &text)
-{
-    auto *r = new RyDataRecord;
-    r->Code = integer(0);
-    r->PecNo = integer(1);
-    r->ZaiCode = text(2);
-    r->Name = text(3);
-    r->Syoumi = real(4);
-    r->Junbi = real(5);
-    r->Tanni = integer(6);
-    r->UnitMissing = integer(11) != 0;
-    r->TanniName = r->UnitMissing ? QString() : text(7);
-    r->Juuryou = r->UnitMissing ? 0.0 : real(8);
-    r->Haiki = real(9);
-    r->Wca = real(10);
-    return r;
-}
-
-} // namespace
-
 bool TKyoRyouriFile::LoadEditLines(TRyData &lines)
 {
     VTConnection *con = connection();
@@ -109,44 +83,42 @@ bool TKyoRyouriFile::LoadEditLines(TRyData &lines)
         m_lastError = QStringLiteral("the library's tables cannot be read");
         return false;
     }
-    // Kept prepared: the same food is opened again and again, and planning this join over three
-    // files costs more than running it.
-    VTKeptQuery kept(con->db(),
-                     QStringLiteral("SELECT %1.Code AS Code, %2.PecNo, Zmst.Code AS Z_Code, Zmst.Name, %2.Syoumi, %2.Junbi, "
-                                    "%2.Tanni, tan_m.tan, tan_m.jyuuryou, Zmst.Ref, Zmst.Wca, tan_m.tan_cd IS NULL "
-                                    "FROM %2 INNER JOIN %1 ON %2.Ry = %1.Code "
-                                    "INNER JOIN Zmst ON %2.PecNo = Zmst.PecNo "
-                                    "LEFT JOIN tan_m ON %2.Tanni = tan_m.tan_cd AND %2.PecNo = tan_m.PecNo "
-                                    "WHERE %1.Code = ? ORDER BY %2.sort_no")
-                         .arg(InfoTbl, DataTbl));
-    if (sqlite3_stmt *st = kept.sqliteStatement({Code})) {
-        const auto text = [st](int column) {
-            const auto *t = reinterpret_cast<const char *>(sqlite3_column_text(st, column));
-            return t ? QString::fromUtf8(t, sqlite3_column_bytes(st, column)) : QString();
-        };
-        const auto integer = [st](int column) { return sqlite3_column_int(st, column); };
-        const auto real = [st](int column) { return sqlite3_column_double(st, column); };
-        int rc = SQLITE_ROW;
-        while ((rc = sqlite3_step(st)) == SQLITE_ROW)
-            lines.Add(lineFrom(integer, real, text));
-        if (rc != SQLITE_DONE) {
-            m_lastError = kept.sqliteFailed();
-            return false;
-        }
-        return true;
-    }
-    QSqlQuery &q = kept.query();
-    q.bindValue(0, Code);
-    if (!kept.isPrepared() || !q.exec()) {
-        m_lastError = q.lastError().text();
+    // Kept prepared on SQLite: the same food is opened again and again, and planning this join over
+    // three files costs more than running it.
+    VTRowReader q(con,
+                  QStringLiteral("SELECT %1.Code AS Code, %2.PecNo, Zmst.Code AS Z_Code, Zmst.Name, %2.Syoumi, %2.Junbi, "
+                                 "%2.Tanni, tan_m.tan, tan_m.jyuuryou, Zmst.Ref, Zmst.Wca, tan_m.tan_cd IS NULL "
+                                 "FROM %2 INNER JOIN %1 ON %2.Ry = %1.Code "
+                                 "INNER JOIN Zmst ON %2.PecNo = Zmst.PecNo "
+                                 "LEFT JOIN tan_m ON %2.Tanni = tan_m.tan_cd AND %2.PecNo = tan_m.PecNo "
+                                 "WHERE %1.Code = ? ORDER BY %2.sort_no")
+                      .arg(InfoTbl, DataTbl),
+                  {Code});
+    if (!q.isActive()) {
+        m_lastError = q.lastError();
         return false;
     }
-    const auto integer = [&q](int column) { return q.value(column).toInt(); };
-    const auto real = [&q](int column) { return q.value(column).toDouble(); };
-    const auto text = [&q](int column) { return q.value(column).toString(); };
-    while (q.next())
-        lines.Add(lineFrom(integer, real, text));
-    return !q.lastError().isValid();
+    while (q.next()) {
+        auto *r = new RyDataRecord;
+        r->Code = q.toInt(0);
+        r->PecNo = q.toInt(1);
+        r->ZaiCode = q.toString(2);
+        r->Name = q.toString(3);
+        r->Syoumi = q.toDouble(4);
+        r->Junbi = q.toDouble(5);
+        r->Tanni = q.toInt(6);
+        r->UnitMissing = q.toInt(11) != 0;
+        r->TanniName = r->UnitMissing ? QString() : q.toString(7);
+        r->Juuryou = r->UnitMissing ? 0.0 : q.toDouble(8);
+        r->Haiki = q.toDouble(9);
+        r->Wca = q.toDouble(10);
+        lines.Add(r);
+    }
+    if (q.failed()) {
+        m_lastError = q.lastError();
+        return false;
+    }
+    return true;
 }
 
 bool TKyoRyouriFile::SaveLines(const TRyData &lines, const QString &servingsText)

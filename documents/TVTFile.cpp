@@ -3,6 +3,7 @@
 #include "core/VTConnection.h"
 #include "core/VTErr.h"
 #include "core/VTMessages.h"
+#include "core/VTRowReader.h"
 #include "core/VTSqlDialect.h"
 #include "documents/ClipRecord.h"
 #include "documents/TVTClipBord.h"
@@ -187,22 +188,6 @@ void appendDigestValue(QByteArray &out, const QVariant &v)
     out.append(reinterpret_cast<const char *>(text.utf16()), text.size() * qsizetype(sizeof(char16_t)));
 }
 
-QVariant sqliteValue(sqlite3_stmt *st, int column)
-{
-    switch (sqlite3_column_type(st, column)) {
-    case SQLITE_INTEGER:
-        return qint64(sqlite3_column_int64(st, column));
-    case SQLITE_FLOAT:
-        return sqlite3_column_double(st, column);
-    case SQLITE_TEXT:
-        return QString::fromUtf8(reinterpret_cast<const char *>(sqlite3_column_text(st, column)), sqlite3_column_bytes(st, column));
-    case SQLITE_BLOB:
-        return QByteArray(static_cast<const char *>(sqlite3_column_blob(st, column)), sqlite3_column_bytes(st, column));
-    default:
-        return QVariant();
-    }
-}
-
 } // namespace
 
 bool TVTFile::storedDigest(const QList<std::pair<QString, QVariantList>> &statements, QByteArray *digest) const
@@ -224,7 +209,7 @@ bool TVTFile::storedDigest(const QList<std::pair<QString, QVariantList>> &statem
             int rc = SQLITE_ROW;
             while ((rc = sqlite3_step(st)) == SQLITE_ROW) {
                 for (int i = 0; i < n; ++i)
-                    appendDigestValue(bytes, sqliteValue(st, i));
+                    appendDigestValue(bytes, VTRowReader::sqliteValue(st, i));
                 bytes.append('\x1e');
             }
             if (rc != SQLITE_DONE) {
