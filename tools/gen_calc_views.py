@@ -8,7 +8,7 @@ column list in core/NutrientColumns.h changes:
 """
 import sys
 
-from nutrient_columns import ROOT, nutrient_columns
+from nutrient_columns import ROOT, ZERO, nutrient_columns, nutrient_of_line
 
 
 def main():
@@ -24,8 +24,8 @@ def main():
     w("SELECT C.DCode AS DCode, C.KCode AS KCode, C.KDay AS KDay, C.Meal AS Meal, C.RSort_no AS RSort_no,")
     w("       C.RCode AS RCode, C.ZSort_no AS ZSort_no, C.PecNo AS PecNo,")
     w("       Z.syou_cd AS syou_cd, Z.tou_cd AS tou_cd, Z.zin_cd AS zin_cd, Z.D_S AS D_S,")
-    w("       COALESCE(C.Syoumi, 0) AS Syoumi,")
-    w(",\n".join("       COALESCE(Z.%s, 0) * COALESCE(C.Syoumi, 0) / 100.0 AS %s" % (c, c) for c in cols))
+    w("       COALESCE(C.Syoumi, %s) AS Syoumi," % ZERO)
+    w(",\n".join("       %s AS %s" % (nutrient_of_line(c), c) for c in cols))
     w("FROM w_CalcData AS C")
     w("INNER JOIN Zmst AS Z ON Z.PecNo = C.PecNo;")
     w("")

@@ -7,6 +7,9 @@
 -- groups beyond the last column have no column.
 -- Name is the food number, a blank and the food name. Sort_no orders the meals: the meal slot code.
 -- Rows come in print order: day, meal, dish position, dish, line position.
+-- Constants are written CAST('n' AS DOUBLE PRECISION): a server makes them constants of the columns'
+-- type once, when it makes the view, where a bare 0 or 80.0 would be converted again each time a
+-- statement over the view is planned. SQLite reads them as the same REAL.
 
 -- P_Tounyou: diabetes exchange units, one unit = 80 kcal. The nine columns are those of the
 -- exchange lists: tables 1 to 6 and the appendix groups F1, F2 and F4.
@@ -15,22 +18,22 @@ SELECT B.DCode AS DCode, B.DName AS DName, B.KCode AS KCode, B.KName AS KName, B
        B.Meal AS Sort_no, B.Meal AS Meal, B.MealName AS MealName, B.RSort_no AS RSort_no,
        B.RCode AS RCode, B.RName AS RName, B.ZSort_no AS ZSort_no, B.Z_Code AS Z_Code,
        B.Name AS Name, B.Syoumi AS Syoumi,
-       CASE WHEN B.pos = 1 THEN B.ene / 80.0 ELSE 0 END AS H1,
-       CASE WHEN B.pos = 2 THEN B.ene / 80.0 ELSE 0 END AS H2,
-       CASE WHEN B.pos = 3 THEN B.ene / 80.0 ELSE 0 END AS H3,
-       CASE WHEN B.pos = 4 THEN B.ene / 80.0 ELSE 0 END AS H4,
-       CASE WHEN B.pos = 5 THEN B.ene / 80.0 ELSE 0 END AS H5,
-       CASE WHEN B.pos = 6 THEN B.ene / 80.0 ELSE 0 END AS H6,
-       CASE WHEN B.pos = 7 THEN B.ene / 80.0 ELSE 0 END AS F1,
-       CASE WHEN B.pos = 8 THEN B.ene / 80.0 ELSE 0 END AS F2,
-       CASE WHEN B.pos = 9 THEN B.ene / 80.0 ELSE 0 END AS F4,
+       CASE WHEN B.pos = 1 THEN B.ene / CAST('80' AS DOUBLE PRECISION) ELSE CAST('0' AS DOUBLE PRECISION) END AS H1,
+       CASE WHEN B.pos = 2 THEN B.ene / CAST('80' AS DOUBLE PRECISION) ELSE CAST('0' AS DOUBLE PRECISION) END AS H2,
+       CASE WHEN B.pos = 3 THEN B.ene / CAST('80' AS DOUBLE PRECISION) ELSE CAST('0' AS DOUBLE PRECISION) END AS H3,
+       CASE WHEN B.pos = 4 THEN B.ene / CAST('80' AS DOUBLE PRECISION) ELSE CAST('0' AS DOUBLE PRECISION) END AS H4,
+       CASE WHEN B.pos = 5 THEN B.ene / CAST('80' AS DOUBLE PRECISION) ELSE CAST('0' AS DOUBLE PRECISION) END AS H5,
+       CASE WHEN B.pos = 6 THEN B.ene / CAST('80' AS DOUBLE PRECISION) ELSE CAST('0' AS DOUBLE PRECISION) END AS H6,
+       CASE WHEN B.pos = 7 THEN B.ene / CAST('80' AS DOUBLE PRECISION) ELSE CAST('0' AS DOUBLE PRECISION) END AS F1,
+       CASE WHEN B.pos = 8 THEN B.ene / CAST('80' AS DOUBLE PRECISION) ELSE CAST('0' AS DOUBLE PRECISION) END AS F2,
+       CASE WHEN B.pos = 9 THEN B.ene / CAST('80' AS DOUBLE PRECISION) ELSE CAST('0' AS DOUBLE PRECISION) END AS F4,
        B.ene AS ene, B.Esa AS Esa
 FROM (SELECT C.DCode AS DCode, C.DName AS DName, C.KCode AS KCode, C.KName AS KName, C.KDay AS KDay,
              C.Meal AS Meal, C.MealName AS MealName, C.RSort_no AS RSort_no, C.RCode AS RCode,
              C.RName AS RName, C.ZSort_no AS ZSort_no, C.Z_Code AS Z_Code,
-             Z.Code || ' ' || Z.Name AS Name, COALESCE(C.Syoumi, 0) AS Syoumi,
-             COALESCE(Z.Ene, 0) * COALESCE(C.Syoumi, 0) / 100.0 AS ene,
-             COALESCE(Z.Esa, 0) * COALESCE(C.Syoumi, 0) / 100.0 AS Esa,
+             Z.Code || ' ' || Z.Name AS Name, COALESCE(C.Syoumi, CAST('0' AS DOUBLE PRECISION)) AS Syoumi,
+             COALESCE(Z.Ene, CAST('0' AS DOUBLE PRECISION)) * COALESCE(C.Syoumi, CAST('0' AS DOUBLE PRECISION)) / CAST('100' AS DOUBLE PRECISION) AS ene,
+             COALESCE(Z.Esa, CAST('0' AS DOUBLE PRECISION)) * COALESCE(C.Syoumi, CAST('0' AS DOUBLE PRECISION)) / CAST('100' AS DOUBLE PRECISION) AS Esa,
              G.pos AS pos
       FROM w_CalcData AS C
       INNER JOIN Zmst AS Z ON Z.PecNo = C.PecNo
@@ -44,16 +47,16 @@ CREATE TEMP VIEW IF NOT EXISTS P_zinzou_base AS
 SELECT C.DCode AS DCode, C.DName AS DName, C.KCode AS KCode, C.KName AS KName, C.KDay AS KDay,
        C.Meal AS Meal, C.MealName AS MealName, C.RSort_no AS RSort_no, C.RCode AS RCode,
        C.RName AS RName, C.ZSort_no AS ZSort_no, C.Z_Code AS Z_Code,
-       Z.Code || ' ' || Z.Name AS Name, COALESCE(C.Syoumi, 0) AS Syoumi,
-       COALESCE(Z.Ene, 0) * COALESCE(C.Syoumi, 0) / 100.0 AS ene,
-       COALESCE(Z.Pro, 0) * COALESCE(C.Syoumi, 0) / 100.0 AS pro,
-       CASE WHEN Z.D_S = 1 THEN COALESCE(Z.Pro, 0) * COALESCE(C.Syoumi, 0) / 100.0 ELSE 0 END AS ap,
-       CASE WHEN Z.D_S = 1 THEN 0 ELSE COALESCE(Z.Pro, 0) * COALESCE(C.Syoumi, 0) / 100.0 END AS pp,
-       COALESCE(Z.Kal, 0) * COALESCE(C.Syoumi, 0) / 100.0 AS Kal,
-       COALESCE(Z.Pho, 0) * COALESCE(C.Syoumi, 0) / 100.0 AS Pho,
-       COALESCE(Z.ViC, 0) * COALESCE(C.Syoumi, 0) / 100.0 AS ViC,
-       COALESCE(Z.Fol, 0) * COALESCE(C.Syoumi, 0) / 100.0 AS Fol,
-       COALESCE(Z.Esa, 0) * COALESCE(C.Syoumi, 0) / 100.0 AS ESa,
+       Z.Code || ' ' || Z.Name AS Name, COALESCE(C.Syoumi, CAST('0' AS DOUBLE PRECISION)) AS Syoumi,
+       COALESCE(Z.Ene, CAST('0' AS DOUBLE PRECISION)) * COALESCE(C.Syoumi, CAST('0' AS DOUBLE PRECISION)) / CAST('100' AS DOUBLE PRECISION) AS ene,
+       COALESCE(Z.Pro, CAST('0' AS DOUBLE PRECISION)) * COALESCE(C.Syoumi, CAST('0' AS DOUBLE PRECISION)) / CAST('100' AS DOUBLE PRECISION) AS pro,
+       CASE WHEN Z.D_S = 1 THEN COALESCE(Z.Pro, CAST('0' AS DOUBLE PRECISION)) * COALESCE(C.Syoumi, CAST('0' AS DOUBLE PRECISION)) / CAST('100' AS DOUBLE PRECISION) ELSE CAST('0' AS DOUBLE PRECISION) END AS ap,
+       CASE WHEN Z.D_S = 1 THEN CAST('0' AS DOUBLE PRECISION) ELSE COALESCE(Z.Pro, CAST('0' AS DOUBLE PRECISION)) * COALESCE(C.Syoumi, CAST('0' AS DOUBLE PRECISION)) / CAST('100' AS DOUBLE PRECISION) END AS pp,
+       COALESCE(Z.Kal, CAST('0' AS DOUBLE PRECISION)) * COALESCE(C.Syoumi, CAST('0' AS DOUBLE PRECISION)) / CAST('100' AS DOUBLE PRECISION) AS Kal,
+       COALESCE(Z.Pho, CAST('0' AS DOUBLE PRECISION)) * COALESCE(C.Syoumi, CAST('0' AS DOUBLE PRECISION)) / CAST('100' AS DOUBLE PRECISION) AS Pho,
+       COALESCE(Z.ViC, CAST('0' AS DOUBLE PRECISION)) * COALESCE(C.Syoumi, CAST('0' AS DOUBLE PRECISION)) / CAST('100' AS DOUBLE PRECISION) AS ViC,
+       COALESCE(Z.Fol, CAST('0' AS DOUBLE PRECISION)) * COALESCE(C.Syoumi, CAST('0' AS DOUBLE PRECISION)) / CAST('100' AS DOUBLE PRECISION) AS Fol,
+       COALESCE(Z.Esa, CAST('0' AS DOUBLE PRECISION)) * COALESCE(C.Syoumi, CAST('0' AS DOUBLE PRECISION)) / CAST('100' AS DOUBLE PRECISION) AS ESa,
        G.pos AS pos
 FROM w_CalcData AS C
 INNER JOIN Zmst AS Z ON Z.PecNo = C.PecNo
@@ -66,18 +69,18 @@ SELECT B.DCode AS DCode, B.DName AS DName, B.KCode AS KCode, B.KName AS KName, B
        B.Meal AS Sort_no, B.Meal AS Meal, B.MealName AS MealName, B.RSort_no AS RSort_no,
        B.RCode AS RCode, B.RName AS RName, B.ZSort_no AS ZSort_no, B.Z_Code AS Z_Code,
        B.Name AS Name, B.Syoumi AS Syoumi,
-       CASE WHEN B.pos = 1 THEN B.ene / 80.0 ELSE 0 END AS H1,
-       CASE WHEN B.pos = 2 THEN B.ene / 80.0 ELSE 0 END AS H2,
-       CASE WHEN B.pos = 3 THEN B.ene / 80.0 ELSE 0 END AS H3,
-       CASE WHEN B.pos = 4 THEN B.ene / 80.0 ELSE 0 END AS H4,
-       CASE WHEN B.pos = 5 THEN B.ene / 80.0 ELSE 0 END AS H5,
-       CASE WHEN B.pos = 6 THEN B.ene / 80.0 ELSE 0 END AS H6,
-       CASE WHEN B.pos = 7 THEN B.ene / 80.0 ELSE 0 END AS H7,
-       CASE WHEN B.pos = 8 THEN B.ene / 80.0 ELSE 0 END AS H8,
-       CASE WHEN B.pos = 9 THEN B.ene / 80.0 ELSE 0 END AS H9,
-       CASE WHEN B.pos = 10 THEN B.ene / 80.0 ELSE 0 END AS H10,
-       CASE WHEN B.pos = 11 THEN B.ene / 80.0 ELSE 0 END AS H11,
-       CASE WHEN B.pos = 12 THEN B.ene / 80.0 ELSE 0 END AS H12,
+       CASE WHEN B.pos = 1 THEN B.ene / CAST('80' AS DOUBLE PRECISION) ELSE CAST('0' AS DOUBLE PRECISION) END AS H1,
+       CASE WHEN B.pos = 2 THEN B.ene / CAST('80' AS DOUBLE PRECISION) ELSE CAST('0' AS DOUBLE PRECISION) END AS H2,
+       CASE WHEN B.pos = 3 THEN B.ene / CAST('80' AS DOUBLE PRECISION) ELSE CAST('0' AS DOUBLE PRECISION) END AS H3,
+       CASE WHEN B.pos = 4 THEN B.ene / CAST('80' AS DOUBLE PRECISION) ELSE CAST('0' AS DOUBLE PRECISION) END AS H4,
+       CASE WHEN B.pos = 5 THEN B.ene / CAST('80' AS DOUBLE PRECISION) ELSE CAST('0' AS DOUBLE PRECISION) END AS H5,
+       CASE WHEN B.pos = 6 THEN B.ene / CAST('80' AS DOUBLE PRECISION) ELSE CAST('0' AS DOUBLE PRECISION) END AS H6,
+       CASE WHEN B.pos = 7 THEN B.ene / CAST('80' AS DOUBLE PRECISION) ELSE CAST('0' AS DOUBLE PRECISION) END AS H7,
+       CASE WHEN B.pos = 8 THEN B.ene / CAST('80' AS DOUBLE PRECISION) ELSE CAST('0' AS DOUBLE PRECISION) END AS H8,
+       CASE WHEN B.pos = 9 THEN B.ene / CAST('80' AS DOUBLE PRECISION) ELSE CAST('0' AS DOUBLE PRECISION) END AS H9,
+       CASE WHEN B.pos = 10 THEN B.ene / CAST('80' AS DOUBLE PRECISION) ELSE CAST('0' AS DOUBLE PRECISION) END AS H10,
+       CASE WHEN B.pos = 11 THEN B.ene / CAST('80' AS DOUBLE PRECISION) ELSE CAST('0' AS DOUBLE PRECISION) END AS H11,
+       CASE WHEN B.pos = 12 THEN B.ene / CAST('80' AS DOUBLE PRECISION) ELSE CAST('0' AS DOUBLE PRECISION) END AS H12,
        B.ap AS ap, B.pp AS pp, B.Kal AS Kal, B.Pho AS Pho, B.ViC AS ViC, B.Fol AS Fol, B.ESa AS ESa
 FROM P_zinzou_base AS B
 ORDER BY B.KDay, B.Meal, B.RSort_no, B.RCode, B.ZSort_no;
@@ -88,18 +91,18 @@ SELECT B.DCode AS DCode, B.DName AS DName, B.KCode AS KCode, B.KName AS KName, B
        B.Meal AS Sort_no, B.Meal AS Meal, B.MealName AS MealName, B.RSort_no AS RSort_no,
        B.RCode AS RCode, B.RName AS RName, B.ZSort_no AS ZSort_no, B.Z_Code AS Z_Code,
        B.Name AS Name, B.Syoumi AS Syoumi,
-       CASE WHEN B.pos = 1 THEN B.pro / 3.0 ELSE 0 END AS H1,
-       CASE WHEN B.pos = 2 THEN B.pro / 3.0 ELSE 0 END AS H2,
-       CASE WHEN B.pos = 3 THEN B.pro / 3.0 ELSE 0 END AS H3,
-       CASE WHEN B.pos = 4 THEN B.pro / 3.0 ELSE 0 END AS H4,
-       CASE WHEN B.pos = 5 THEN B.pro / 3.0 ELSE 0 END AS H5,
-       CASE WHEN B.pos = 6 THEN B.pro / 3.0 ELSE 0 END AS H6,
-       CASE WHEN B.pos = 7 THEN B.pro / 3.0 ELSE 0 END AS H7,
-       CASE WHEN B.pos = 8 THEN B.pro / 3.0 ELSE 0 END AS H8,
-       CASE WHEN B.pos = 9 THEN B.pro / 3.0 ELSE 0 END AS H9,
-       CASE WHEN B.pos = 10 THEN B.pro / 3.0 ELSE 0 END AS H10,
-       CASE WHEN B.pos = 11 THEN B.pro / 3.0 ELSE 0 END AS H11,
-       CASE WHEN B.pos = 12 THEN B.pro / 3.0 ELSE 0 END AS H12,
+       CASE WHEN B.pos = 1 THEN B.pro / CAST('3' AS DOUBLE PRECISION) ELSE CAST('0' AS DOUBLE PRECISION) END AS H1,
+       CASE WHEN B.pos = 2 THEN B.pro / CAST('3' AS DOUBLE PRECISION) ELSE CAST('0' AS DOUBLE PRECISION) END AS H2,
+       CASE WHEN B.pos = 3 THEN B.pro / CAST('3' AS DOUBLE PRECISION) ELSE CAST('0' AS DOUBLE PRECISION) END AS H3,
+       CASE WHEN B.pos = 4 THEN B.pro / CAST('3' AS DOUBLE PRECISION) ELSE CAST('0' AS DOUBLE PRECISION) END AS H4,
+       CASE WHEN B.pos = 5 THEN B.pro / CAST('3' AS DOUBLE PRECISION) ELSE CAST('0' AS DOUBLE PRECISION) END AS H5,
+       CASE WHEN B.pos = 6 THEN B.pro / CAST('3' AS DOUBLE PRECISION) ELSE CAST('0' AS DOUBLE PRECISION) END AS H6,
+       CASE WHEN B.pos = 7 THEN B.pro / CAST('3' AS DOUBLE PRECISION) ELSE CAST('0' AS DOUBLE PRECISION) END AS H7,
+       CASE WHEN B.pos = 8 THEN B.pro / CAST('3' AS DOUBLE PRECISION) ELSE CAST('0' AS DOUBLE PRECISION) END AS H8,
+       CASE WHEN B.pos = 9 THEN B.pro / CAST('3' AS DOUBLE PRECISION) ELSE CAST('0' AS DOUBLE PRECISION) END AS H9,
+       CASE WHEN B.pos = 10 THEN B.pro / CAST('3' AS DOUBLE PRECISION) ELSE CAST('0' AS DOUBLE PRECISION) END AS H10,
+       CASE WHEN B.pos = 11 THEN B.pro / CAST('3' AS DOUBLE PRECISION) ELSE CAST('0' AS DOUBLE PRECISION) END AS H11,
+       CASE WHEN B.pos = 12 THEN B.pro / CAST('3' AS DOUBLE PRECISION) ELSE CAST('0' AS DOUBLE PRECISION) END AS H12,
        B.ap AS ap, B.pp AS pp, B.Kal AS Kal, B.Pho AS Pho, B.ViC AS ViC, B.Fol AS Fol, B.ESa AS ESa
 FROM P_zinzou_base AS B
 ORDER BY B.KDay, B.Meal, B.RSort_no, B.RCode, B.ZSort_no;
