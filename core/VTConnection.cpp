@@ -480,7 +480,7 @@ bool parameterText(const QVariant &v, QByteArray *text, bool *isNull)
 
 } // namespace
 
-pg_result *VTConnection::execServerParams(const QString &sql, const QVariantList &values, bool *sent)
+pg_result *VTConnection::execServerParams(const QString &sql, const QVariantList &values, bool *sent, ResultFormat format)
 {
     *sent = false;
     PGconn *pg = isServer() ? VTServerViews::libpqHandle(m_db) : nullptr;
@@ -500,7 +500,7 @@ pg_result *VTConnection::execServerParams(const QString &sql, const QVariantList
     }
     *sent = true;
     PGresult *result = PQexecParams(pg, statement.constData(), int(values.size()), nullptr, pointers.constData(), nullptr,
-                                    nullptr, 0);
+                                    nullptr, int(format));
     if (!result)
         result = PQmakeEmptyPGresult(pg, PGRES_FATAL_ERROR);
     return result;

@@ -169,9 +169,12 @@ private:
     bool createViews(QString *error);
     bool takeSessionLock(Options::Lock lock, QString *error);
     // Sends a statement with its values to the server in one round trip (see execBound); the answer,
-    // rows or failure, for the caller to PQclear. nullptr with *sent false when this is no server
-    // or a value is not a number, text or NULL: the caller goes through Qt's driver then.
-    pg_result *execServerParams(const QString &sql, const QVariantList &values, bool *sent);
+    // rows or failure, for the caller to PQclear, its values in text or in the types' binary form.
+    // nullptr with *sent false when this is no server or a value is not a number, text or NULL: the
+    // caller goes through Qt's driver then.
+    enum ResultFormat { TextResult = 0, BinaryResult = 1 };
+    pg_result *execServerParams(const QString &sql, const QVariantList &values, bool *sent,
+                                ResultFormat format = TextResult);
     // Runs a script of several statements on a server in one round trip; the first failure stops it.
     bool execServerScript(const QString &script, QString *error);
 

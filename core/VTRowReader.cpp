@@ -8,38 +8,80 @@
 #include <QSqlError>
 #include <QSqlQuery>
 
+#include <bit>
 #include <charconv>
-#include <cstring>
 
 namespace {
 
-// The server's types whose text the reader parses itself (pg_type oids, fixed since forever).
-enum : Oid { BoolOid = 16, Int8Oid = 20, Int2Oid = 21, Int4Oid = 23, Float4Oid = 700, Float8Oid = 701, NumericOid = 1700 };
+// The server's types the reader takes in binary form (pg_type oids, fixed since forever). Numbers
+// arrive as their bits, so neither the server writes nor the reader parses their digits; a text
+// arrives as the same bytes as in text form. An answer with a column of any other type is read
+// through Qt's driver.
+enum : Oid {
+    BoolOid = 16,
+    NameOid = 19,
+    Int8Oid = 20,
+    Int2Oid = 21,
+    Int4Oid = 23,
+    TextOid = 25,
+    Float4Oid = 700,
+    Float8Oid = 701,
+    BpcharOid = 1042,
+    VarcharOid = 1043
+};
 
 bool isInteger(Oid type)
 {
     return type == Int8Oid || type == Int2Oid || type == Int4Oid;
 }
 
-// Qt's driver gives a double for numeric too (its default precision policy).
 bool isFloat(Oid type)
 {
-    return type == Float4Oid || type == Float8Oid || type == NumericOid;
+    return type == Float4Oid || type == Float8Oid;
 }
 
-// A whole number in the server's text; false when the text is not one.
-bool parseInteger(const char *text, int length, qint64 *value)
+bool isText(Oid type)
 {
-    const auto [end, ec] = std::from_chars(text, text + length, *value);
-    return ec == std::errc() && end == text + length;
+    return type == TextOid || type == VarcharOid || type == BpcharOid || type == NameOid;
 }
 
-// A float in the server's text: shortest exact digits, or "Infinity", "-Infinity", "NaN", which
-// from_chars reads as strtod does. Qt's driver gives no number for anything else.
-bool parseFloat(const char *text, int length, double *value)
+bool readsBinary(Oid type)
 {
-    const auto [end, ec] = std::from_chars(text, text + length, *value);
-    return ec == std::errc() && end == text + length;
+    return type == BoolOid || isInteger(type) || isFloat(type) || isText(type);
+}
+
+// A big-endian whole number of 1, 2, 4 or 8 bytes, as the server sends bool, int2, int4 and int8.
+qint64 bigEndianInteger(const char *bytes, int length)
+{
+    const auto *b = reinterpret_cast<const unsigned char *>(bytes);
+    quint64 u = 0;
+    for (int i = 0; i < length; ++i)
+        u = (u << 8) | b[i];
+    switch (length) {
+    case 1:
+        return qint8(u);
+    case 2:
+        return qint16(u);
+    case 4:
+        return qint32(u);
+    default:
+        return qint64(u);
+    }
+}
+
+// A float4 or float8 as Qt's driver makes it of the server's text: a float8's text has the
+// shortest digits that give its bits back, so it is the value itself; a float4's shortest digits
+// read as a double, which is not the float widened (0.1 and not 0.100000001490116).
+double binaryFloat(Oid type, const char *bytes)
+{
+    if (type == Float8Oid)
+        return std::bit_cast<double>(quint64(bigEndianInteger(bytes, 8)));
+    const float f = std::bit_cast<float>(quint32(bigEndianInteger(bytes, 4)));
+    char digits[32];
+    const auto written = std::to_chars(digits, digits + sizeof digits, f);
+    double d = f;
+    std::from_chars(digits, written.ptr, d);
+    return d;
 }
 
 } // namespace
@@ -52,7 +94,7 @@ VTRowReader::VTRowReader(VTConnection *con, const QString &sql, const QVariantLi
     }
     if (con->isServer()) {
         bool sent = false;
-        m_result = con->execServerParams(sql, values, &sent);
+        m_result = con->execServerParams(sql, values, &sent, VTConnection::BinaryResult);
         if (sent) {
             m_path = Path::Server;
             if (PQresultStatus(m_result) != PGRES_TUPLES_OK) {
@@ -64,10 +106,21 @@ VTRowReader::VTRowReader(VTConnection *con, const QString &sql, const QVariantLi
             m_rows = PQntuples(m_result);
             const int columns = PQnfields(m_result);
             m_types.resize(columns);
-            for (int c = 0; c < columns; ++c)
+            bool binary = true;
+            for (int c = 0; c < columns; ++c) {
                 m_types[c] = PQftype(m_result, c);
-            m_active = true;
-            return;
+                binary = binary && readsBinary(m_types.at(c));
+            }
+            if (binary) {
+                m_active = true;
+                return;
+            }
+            // A type the reader does not decode: the statement runs again through Qt's driver.
+            PQclear(m_result);
+            m_result = nullptr;
+            m_types.clear();
+            m_rows = 0;
+            m_path = Path::None;
         }
     }
     m_kept = std::make_unique<VTKeptQuery>(con->db(), sql);
@@ -160,11 +213,8 @@ int VTRowReader::toInt(int column) const
         break;
     case Path::Server: {
         const Oid type = m_types.value(column);
-        if (isInteger(type) && !PQgetisnull(m_result, m_row, column)) {
-            qint64 v = 0;
-            if (parseInteger(PQgetvalue(m_result, m_row, column), PQgetlength(m_result, m_row, column), &v))
-                return int(v);
-        }
+        if (isInteger(type) && !PQgetisnull(m_result, m_row, column))
+            return int(bigEndianInteger(PQgetvalue(m_result, m_row, column), PQgetlength(m_result, m_row, column)));
         break;
     }
     default:
@@ -192,14 +242,10 @@ double VTRowReader::toDouble(int column) const
         const Oid type = m_types.value(column);
         if (PQgetisnull(m_result, m_row, column))
             return 0;
-        const char *text = PQgetvalue(m_result, m_row, column);
-        const int length = PQgetlength(m_result, m_row, column);
-        double v = 0;
-        if (isFloat(type) && parseFloat(text, length, &v))
-            return v;
-        qint64 n = 0;
-        if (isInteger(type) && parseInteger(text, length, &n))
-            return double(n);
+        if (isFloat(type))
+            return binaryFloat(type, PQgetvalue(m_result, m_row, column));
+        if (isInteger(type))
+            return double(bigEndianInteger(PQgetvalue(m_result, m_row, column), PQgetlength(m_result, m_row, column)));
         break;
     }
     default:
@@ -219,7 +265,7 @@ QString VTRowReader::toString(int column) const
         break;
     case Path::Server: {
         const Oid type = m_types.value(column);
-        if (type != BoolOid && !isInteger(type) && !isFloat(type) && !PQgetisnull(m_result, m_row, column))
+        if (isText(type) && !PQgetisnull(m_result, m_row, column))
             return QString::fromUtf8(PQgetvalue(m_result, m_row, column), PQgetlength(m_result, m_row, column));
         break;
     }
@@ -267,21 +313,17 @@ QVariant VTRowReader::variant(int column) const
                 return QVariant(QMetaType::fromType<double>());
             return QVariant(QMetaType::fromType<QString>());
         }
-        const char *text = PQgetvalue(m_result, m_row, column);
+        const char *bytes = PQgetvalue(m_result, m_row, column);
         const int length = PQgetlength(m_result, m_row, column);
         if (type == BoolOid)
-            return QVariant(text[0] == 't');
+            return QVariant(bytes[0] != 0);
         if (isInteger(type)) {
-            qint64 v = 0;
-            if (!parseInteger(text, length, &v))
-                return QVariant();
+            const qint64 v = bigEndianInteger(bytes, length);
             return type == Int8Oid ? QVariant(v) : QVariant(int(v));
         }
-        if (isFloat(type)) {
-            double v = 0;
-            return parseFloat(text, length, &v) ? QVariant(v) : QVariant();
-        }
-        return QVariant(QString::fromUtf8(text, length));
+        if (isFloat(type))
+            return QVariant(binaryFloat(type, bytes));
+        return QVariant(QString::fromUtf8(bytes, length));
     }
     case Path::Driver:
         return m_kept->query().value(column);

@@ -12,13 +12,16 @@ struct sqlite3_stmt;
 
 // Reads the rows of one statement, its values bound to its "?" in order, column by column and
 // without a QVariant per value: on SQLite it steps the connection's kept statement itself, on a
-// server it asks libpq for statement and values in one round trip and reads the answer's text.
-// Qt's drivers make a QVariant of every value, and the server's driver parses each number through
-// a QString; a calculation's reports read thousands of them.
+// server it asks libpq for statement and values in one round trip and takes the answer in binary
+// form, numbers as their bits. Qt's drivers make a QVariant of every value, and the server's driver
+// has the server write each number as digits and parses them back through a QString; a
+// calculation's reports read thousands of them.
 //
 // Each value converts as QSqlQuery::value(c).toInt() / toDouble() / toString() would convert the
 // value Qt's driver gives, so that callers read the same numbers on either path. Values a path
-// cannot send (anything but numbers, texts and NULLs on a server) go through Qt's driver.
+// cannot send (anything but numbers, texts and NULLs on a server), and answers with a column of a
+// type the reader does not decode (on a server anything but bool, whole numbers, floats and texts),
+// go through Qt's driver; such a statement runs a second time there.
 // On a server the whole answer arrives at once (a row that fails fails the statement), and no
 // forward-only query of the same connection may be half read meanwhile: Qt's driver reads those
 // row by row from the connection.

@@ -38,6 +38,16 @@ inline void addCases()
                                      .arg(dbl.arg(QStringLiteral("-2.5")), dbl.arg(QStringLiteral("-0.0")),
                                           dbl.arg(QStringLiteral("-1e-300")))
                               << QVariantList() << false;
+    // On a server: float4, int2 and bool in binary form; Qt's driver reads a float4's shortest digits.
+    QTest::newRow("small types") << QStringLiteral("SELECT CAST(0.1 AS REAL), CAST(16777217 AS REAL), CAST(-1.5e-40 AS REAL), "
+                                                   "CAST(-32768 AS SMALLINT), 1 = 1, 1 = 0, CAST(NULL AS REAL)")
+                                 << QVariantList() << false;
+    QTest::newRow("text types") << QStringLiteral("SELECT CAST('ab' AS VARCHAR(5)), CAST('ab' AS CHAR(4)), CAST('食' AS TEXT)")
+                                << QVariantList() << false;
+    // On a server a date or a decimal is no type the reader decodes: the driver reads such an answer.
+    QTest::newRow("a date beside numbers") << QStringLiteral("SELECT CAST('2026-01-02' AS DATE), 5, %1")
+                                                  .arg(dbl.arg(QStringLiteral("0.1")))
+                                           << QVariantList() << false;
     QTest::newRow("decimal arithmetic") << QStringLiteral("SELECT 1.0 / 3, 2.50 * 1, 7 / 2") << QVariantList() << false;
     QTest::newRow("text") << QStringLiteral("SELECT '朝食 ごはん', '', 'it''s', '12', '2.5', ' 7 ', 'x' || CAST(NULL AS TEXT)")
                           << QVariantList() << false;
